@@ -1,0 +1,138 @@
+#include "warp/spring_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tests/unit/trajectory.h"
+
+namespace torvane {
+namespace {
+
+SpringState Started(std::int16_t cx, std::int16_t cy, std::int16_t density) {
+  SpringState s;
+  s.CentreX = cx;
+  s.CentreY = cy;
+  InitialiseSprings(s, density);
+  return s;
+}
+
+TEST(SpringModel, StartsAndStepsAsSpecified) {
+  SpringState s = Started(512, 384, 3);
+  EXPECT_EQ(s.RestLength, 0.2F);
+  EXPECT_EQ(s.TimeStep, 0.02F);
+  EXPECT_EQ(s.PosX, 1.6F);
+  EXPECT_EQ(s.VelY, 1.8F);
+  EXPECT_EQ(s.PixelX, 608);
+  EXPECT_EQ(s.PixelY, 324);
+
+  StepMotion(s, 3);
+  EXPECT_NEAR(s.PosX, 1.62684, 5e-6);
+  EXPECT_NEAR(s.PosY, 1.03530, 5e-6);
+  EXPECT_EQ(s.PixelX, 610);
+  EXPECT_EQ(s.PixelY, 322);
+}
+
+TEST(SpringModel, StaysInItsBoundsOverALongRun) {
+  SpringState s = Started(512, 384, 3);
+  float minX = s.PosX, maxX = s.PosX, minY = s.PosY, maxY = s.PosY;
+  for (int i = 0; i < 500000; ++i) {
+    StepMotion(s, 3);
+    minX = std::min(minX, s.PosX);
+    maxX = std::max(maxX, s.PosX);
+    minY = std::min(minY, s.PosY);
+    maxY = std::max(maxY, s.PosY);
+  }
+  EXPECT_GT(minX, -2.35F);
+  EXPECT_LT(maxX, 2.35F);
+  EXPECT_GT(minY, -1.75F);
+  EXPECT_LT(maxY, 1.75F);
+  // It really swings between and around both anchors.
+  EXPECT_LT(minX, -1.5F);
+  EXPECT_GT(maxX, 1.5F);
+}
+
+TEST(SpringModel, DensityZeroPinsThePixelWhileTheModelMoves) {
+  SpringState s = Started(512, 384, 0);
+  for (int i = 0; i < 1000; ++i) {
+    StepMotion(s, 0);
+    ASSERT_EQ(s.PixelX, 512);
+    ASSERT_EQ(s.PixelY, 384);
+  }
+  EXPECT_NE(s.PosX, 1.6F);
+}
+
+TEST(SpringModel, NegativeDensityMirrorsThroughTheCentre) {
+  SpringState plus = Started(512, 384, 3);
+  SpringState minus = Started(512, 384, -3);
+  for (int i = 0; i < 2000; ++i) {
+    EXPECT_EQ(plus.PixelX - 512, 512 - minus.PixelX);
+    EXPECT_EQ(plus.PixelY - 384, 384 - minus.PixelY);
+    StepMotion(plus, 3);
+    StepMotion(minus, -3);
+  }
+}
+
+TEST(SpringModel, DensityIsReadOnEveryStep) {
+  SpringState s = Started(0, 0, 3);
+  StepMotion(s, 3);
+  StepMotion(s, 6);
+  const float x = s.PosX;
+  EXPECT_EQ(s.PixelX, static_cast<std::int16_t>(std::nearbyint(static_cast<double>(x) * 20.0 * 6)));
+}
+
+TEST(SpringModel, ZeroLengthSpringKeepsThePreviousUnitVector) {
+  SpringState s = Started(0, 0, 1);
+  StepMotion(s, 1);
+  // Put the point exactly on the right anchor: its spring has no length.
+  s.PosX = 1.0F;
+  s.PosY = 0.0F;
+  s.VelX = 0.0F;
+  s.VelY = 0.0F;
+  StepMotion(s, 1);
+  // The left spring (length 2, stretched by 1.8) pulls alone towards -x.
+  EXPECT_FLOAT_EQ(s.ForceRight, 0.0F);
+  EXPECT_FLOAT_EQ(s.UnitX, -1.0F);  // the left spring's, kept
+  EXPECT_FLOAT_EQ(s.AccelX, -1.8F);
+  EXPECT_FLOAT_EQ(s.AccelY, 0.0F);
+  EXPECT_TRUE(std::isfinite(s.PosX));
+}
+
+TEST(SpringModel, SpringWithinRestLengthExertsNoForce) {
+  SpringState s = Started(0, 0, 1);
+  s.PosX = 0.9F;
+  s.PosY = 0.1F;
+  StepMotion(s, 1);
+  EXPECT_EQ(s.ForceRight, 0.0F);
+  EXPECT_GT(s.ForceLeft, 0.0F);
+}
+
+TEST(SpringModel, PixelOutOfRangeKeepsItsPreviousValue) {
+  SpringState s = Started(512, 384, 3);
+  const std::int16_t x = s.PixelX;
+  const std::int16_t y = s.PixelY;
+  MapToPixels(s, 32000);  // 1.6 * 20 * 32000 is far outside 16 bits
+  EXPECT_EQ(s.PixelX, x);
+  EXPECT_EQ(s.PixelY, y);
+}
+
+// The Windows build writes the same digest; the two must be equal bit for bit.
+TEST(SpringModel, TrajectoryDigestIsStable) {
+  const std::uint64_t digest = TrajectoryDigest(100000);
+  const char* out = std::getenv("TORVANE_TRAJECTORY_OUT");
+  if (out != nullptr) {
+    std::ofstream(out) << std::hex << digest << "\n";
+  }
+  std::ifstream expected(std::string(TORVANE_SOURCE_DIR) + "/tests/unit/trajectory.digest");
+  std::string text;
+  ASSERT_TRUE(std::getline(expected, text));
+  EXPECT_EQ(std::stoull(text, nullptr, 16), digest);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,24 @@
+#!/bin/bash
+# Makes the Wine prefix that every test of a run copies: 64-bit, no Gecko or
+# Mono prompts, unmanaged windows (no 2 s wait when a window goes), no crash
+# dialog, and the Japanese UI font mapped to an installed IPA font.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$1
+rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
+
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$here/xvfb.sh"
+start_xvfb 1024x768
+trap stop_xvfb EXIT
+
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+# regedit wants the Unicode export format: UTF-16LE with a byte-order mark.
+reg="$prefix/torvane-test.reg"
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/prefix.reg.txt"; } > "$reg"
+wine regedit /S "$reg" >/dev/null 2>&1
+wineserver -w
+test -f "$prefix/system.reg"
+echo "prepared $prefix"

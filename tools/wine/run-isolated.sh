@@ -1,0 +1,40 @@
+#!/bin/bash
+# Runs one test command in its own copy of the prepared prefix, on its own
+# virtual display, under the given locale (which sets Wine's system code
+# page: C.UTF-8 gives 1252, ja_JP.UTF-8 gives 932).
+#   run-isolated.sh --prefix DIR [--lang L] [--screen WxH] -- COMMAND...
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+template= lang=C.UTF-8 screen=1024x768
+while [ $# -gt 0 ]; do
+  case $1 in
+    --prefix) template=$2; shift 2 ;;
+    --lang) lang=$2; shift 2 ;;
+    --screen) screen=$2; shift 2 ;;
+    --) shift; break ;;
+    *) echo "run-isolated: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[ -d "$template" ] || { echo "run-isolated: no prefix at $template" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/torvane-test.XXXXXX)
+# Hard links keep the copy cheap; files Wine rewrites in place are real copies.
+cp -al "$template" "$work/prefix"
+for f in "$template"/*.reg; do cp --remove-destination "$f" "$work/prefix/"; done
+find "$work/prefix/drive_c/windows" -maxdepth 1 -name '*.ini' | while read -r f; do
+  cp --remove-destination "$template/drive_c/windows/$(basename "$f")" "$f"
+done
+
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all}
+export LANG=$lang LC_ALL=$lang
+export TORVANE_TEST_WORK=$work TORVANE_TEST_SCREEN=$screen
+source "$here/xvfb.sh"
+start_xvfb "$screen"
+
+"$@"
+status=$?
+
+stop_xvfb
+rm -rf "$work"
+exit $status

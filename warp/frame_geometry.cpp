@@ -1,0 +1,83 @@
+#include "warp/frame_geometry.h"
+
+#include <algorithm>
+
+#include "runtime/conversions.h"
+
+namespace torvane {
+namespace {
+
+std::int32_t RoundOrZero(double value) { return RoundToInt32(value).value_or(0); }
+
+}  // namespace
+
+FrameCopyPlan PlanFrameCopy(double scaleWidth, double scaleHeight, std::int32_t zoomPercent,
+                            double pointX, double pointY) {
+  FrameCopyPlan plan;
+  plan.W = RoundOrZero(scaleWidth);
+  plan.H = RoundOrZero(scaleHeight);
+  const double magnification = zoomPercent / 100.0;
+  if (magnification != 0.0) {
+    plan.SourceW = RoundOrZero((1.0 / magnification) * plan.W);
+    plan.SourceH = RoundOrZero((1.0 / magnification) * plan.H);
+  }
+  plan.SourceX = RoundOrZero(pointX - plan.SourceW / 2.0);
+  plan.SourceY = RoundOrZero(pointY - plan.SourceH / 2.0);
+  return plan;
+}
+
+ClippedCopy ClipToSource(const FrameCopyPlan& plan, std::int32_t surfaceW, std::int32_t surfaceH) {
+  ClippedCopy out;
+  if (plan.W <= 0 || plan.H <= 0 || plan.SourceW <= 0 || plan.SourceH <= 0) {
+    return out;
+  }
+  const std::int64_t left = std::max<std::int64_t>(plan.SourceX, 0);
+  const std::int64_t top = std::max<std::int64_t>(plan.SourceY, 0);
+  const std::int64_t right =
+      std::min<std::int64_t>(static_cast<std::int64_t>(plan.SourceX) + plan.SourceW, surfaceW);
+  const std::int64_t bottom =
+      std::min<std::int64_t>(static_cast<std::int64_t>(plan.SourceY) + plan.SourceH, surfaceH);
+  if (right <= left || bottom <= top) {
+    return out;
+  }
+  // Map the source edges into the target; at 100 percent this is a shift.
+  const auto toTargetX = [&](std::int64_t sourceX) {
+    return static_cast<std::int32_t>((sourceX - plan.SourceX) * plan.W / plan.SourceW);
+  };
+  const auto toTargetY = [&](std::int64_t sourceY) {
+    return static_cast<std::int32_t>((sourceY - plan.SourceY) * plan.H / plan.SourceH);
+  };
+  out.Source = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+  const std::int32_t destLeft = toTargetX(left);
+  const std::int32_t destTop = toTargetY(top);
+  out.Destination = {destLeft, destTop, toTargetX(right) - destLeft, toTargetY(bottom) - destTop};
+  return out;
+}
+
+UncoveredStrips StripsAround(std::int32_t w, std::int32_t h, const PixelRect& covered) {
+  UncoveredStrips out;
+  const auto add = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    if (right > left && bottom > top) {
+      out.Strips[static_cast<std::size_t>(out.Count++)] = {left, top, right - left, bottom - top};
+    }
+  };
+  if (w <= 0 || h <= 0) {
+    return out;
+  }
+  const std::int32_t left = std::clamp(covered.Left, 0, w);
+  const std::int32_t top = std::clamp(covered.Top, 0, h);
+  const std::int32_t right = std::clamp(covered.Left + covered.Width, left, w);
+  const std::int32_t bottom = std::clamp(covered.Top + covered.Height, top, h);
+  if (covered.Empty() || right <= left || bottom <= top) {
+    add(0, 0, w, h);
+    return out;
+  }
+  add(0, 0, w, top);
+  add(0, bottom, w, h);
+  add(0, top, left, bottom);
+  add(right, top, w, bottom);
+  return out;
+}
+
+}  // namespace torvane
