@@ -221,7 +221,9 @@ std::optional<double> ReadLocaleNumber(std::string_view text, std::string_view d
 }
 
 std::string SignedNumberText(long long value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+  std::string text = value < 0 ? std::string() : std::string(1, ' ');
+  text += std::to_string(value);
+  return text;
 }
 
 std::string PlainNumberText(long long value) { return std::to_string(value); }

@@ -1,0 +1,33 @@
+#include "preview/marzul_r.h"
+
+#include "runtime/app_screen.h"
+#include "runtime/resources.h"
+
+namespace {
+
+rt::FormDesign PreviewDesign() {
+  rt::FormDesign design;
+  design.Caption = L"Preview Window";
+  design.Border = rt::BorderStyle::None;
+  design.BackColour = RGB(0, 0, 0);
+  design.ClientWidth = 152 * 15;
+  design.ClientHeight = 112 * 15;
+  return design;
+}
+
+}  // namespace
+
+Marzul_R::Marzul_R() : rt::Form(PreviewDesign()) {}
+
+void Marzul_R::CreateControls() {
+  Img_Prev.SetPicture(rt::LoadPreviewBitmap());
+  Img_Prev.SetPosition(0, 0);
+  Img_Prev.SetSize(152, 112);
+}
+
+void Marzul_R::PaintLightweight(HDC dc) { Img_Prev.Paint(dc); }
+
+void Marzul_R::Form_Unload(int& /*cancel*/) {
+  HWND owner = GetWindow(hWnd(), GW_OWNER);
+  PostMessageW(owner, WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,60 @@
+#include "runtime/app_screen.h"
+
+#include <cmath>
+#include <string>
+
+#include "startup/settings_logic.h"
+
+namespace rt {
+namespace {
+
+int PixelsPerInch(int axis) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, axis) : 96;
+  if (screen) {
+    ReleaseDC(nullptr, screen);
+  }
+  return dpi > 0 ? dpi : 96;
+}
+
+int g_mousePointer = 0;
+
+}  // namespace
+
+std::wstring App::Path() {
+  std::wstring module(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
+    if (length < module.size()) {
+      module.resize(length);
+      break;
+    }
+    module.resize(module.size() * 2);
+  }
+  return torvane::AppFolderFromModulePath(module);
+}
+
+int Screen::TwipsPerPixelX() {
+  static const int twips = 1440 / PixelsPerInch(LOGPIXELSX);
+  return twips;
+}
+int Screen::TwipsPerPixelY() {
+  static const int twips = 1440 / PixelsPerInch(LOGPIXELSY);
+  return twips;
+}
+double Screen::Width() { return static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) * TwipsPerPixelX(); }
+double Screen::Height() { return static_cast<double>(GetSystemMetrics(SM_CYSCREEN)) * TwipsPerPixelY(); }
+
+void Screen::SetMousePointer(int pointer) {
+  g_mousePointer = pointer;
+  SetCursor(LoadCursorW(nullptr, pointer == 11 ? IDC_WAIT : IDC_ARROW));
+}
+
+int Screen::MousePointer() { return g_mousePointer; }
+
+int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX())); }
+int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelY())); }
+double PixelsToTwipsX(int pixels) { return static_cast<double>(pixels) * Screen::TwipsPerPixelX(); }
+double PixelsToTwipsY(int pixels) { return static_cast<double>(pixels) * Screen::TwipsPerPixelY(); }
+
+}  // namespace rt

@@ -1,0 +1,268 @@
+#include "runtime/form.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "runtime/app_screen.h"
+
+namespace rt {
+namespace {
+
+int g_liveForms = 0;
+
+}  // namespace
+
+int LiveForms() { return g_liveForms; }
+
+Form::Form(FormDesign design) : design_(std::move(design)) {}
+
+Form::~Form() {
+  if (hWnd() != nullptr) {
+    DestroyQuietly();
+    --g_liveForms;
+  }
+}
+
+DWORD Form::Style() const {
+  if (design_.Border == BorderStyle::None) {
+    return WS_POPUP | WS_CLIPCHILDREN;
+  }
+  DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+  if (design_.ControlBox) {
+    style |= WS_SYSMENU;
+  }
+  return style;
+}
+
+DWORD Form::ExStyle() const {
+  return design_.Border == BorderStyle::None ? 0 : WS_EX_DLGMODALFRAME;
+}
+
+bool Form::Load() {
+  if (Loaded()) {
+    return true;
+  }
+  RECT outer{0, 0, TwipsToPixelsX(design_.ClientWidth), TwipsToPixelsY(design_.ClientHeight)};
+  AdjustWindowRectEx(&outer, Style(), FALSE, ExStyle());
+  unloading_ = false;
+  handlersLive_ = false;
+  if (!CreateWindowFor(ExStyle(), Style(), design_.Caption, 0, 0, outer.right - outer.left,
+                       outer.bottom - outer.top, nullptr)) {
+    return false;
+  }
+  ++g_liveForms;
+  handlersLive_ = true;
+  if (design_.Icon != nullptr) {
+    SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(design_.Icon));
+    SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(design_.Icon));
+  }
+  if (design_.PersistentDrawing) {
+    ResizeImage();
+  }
+  CreateControls();
+  Form_Load();
+  return true;
+}
+
+void Form::Show() {
+  if (!Loaded() && !Load()) {
+    return;
+  }
+  ShowWindow(hWnd(), SW_SHOWNORMAL);
+  UpdateWindow(hWnd());
+}
+
+void Form::ShowModal() {
+  if (!Loaded() && !Load()) {
+    return;
+  }
+  Show();
+  MSG msg;
+  while (Loaded()) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) {
+        PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the outer loop
+      }
+      return;
+    }
+    if (!IsDialogMessageW(hWnd(), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+void Form::Unload() {
+  if (!Loaded() || unloading_) {
+    return;
+  }
+  RunUnloadHandlers(1);
+}
+
+void Form::RunUnloadHandlers(int mode) {
+  unloading_ = true;
+  int cancel = 0;
+  Form_QueryUnload(cancel, mode);
+  Form_Unload(cancel);
+  if (hWnd() != nullptr) {
+    DestroyWindow(hWnd());
+  }
+}
+
+void Form::OnWindowGone() {
+  if (--g_liveForms == 0) {
+    EndProgram(0);
+  }
+}
+
+double Form::Left() const {
+  RECT r{};
+  GetWindowRect(hWnd(), &r);
+  return PixelsToTwipsX(r.left);
+}
+
+double Form::Top() const {
+  RECT r{};
+  GetWindowRect(hWnd(), &r);
+  return PixelsToTwipsY(r.top);
+}
+
+double Form::Width() const {
+  RECT r{};
+  GetWindowRect(hWnd(), &r);
+  return PixelsToTwipsX(r.right - r.left);
+}
+
+double Form::Height() const {
+  RECT r{};
+  GetWindowRect(hWnd(), &r);
+  return PixelsToTwipsY(r.bottom - r.top);
+}
+
+void Form::Move(double left, double top, double width, double height) {
+  // A child form's position is relative to its parent's client area.
+  SetWindowPos(hWnd(), nullptr, TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+               TwipsToPixelsY(height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::Move(double left, double top) { Move(left, top, Width(), Height()); }
+
+void Form::SetWidth(double twips) {
+  RECT r{};
+  GetWindowRect(hWnd(), &r);
+  SetWindowPos(hWnd(), nullptr, 0, 0, TwipsToPixelsX(twips), r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetHeight(double twips) {
+  RECT r{};
+  GetWindowRect(hWnd(), &r);
+  SetWindowPos(hWnd(), nullptr, 0, 0, r.right - r.left, TwipsToPixelsY(twips),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+double Form::ScaleWidth() const {
+  RECT r{};
+  GetClientRect(hWnd(), &r);
+  return static_cast<double>(r.right);
+}
+
+double Form::ScaleHeight() const {
+  RECT r{};
+  GetClientRect(hWnd(), &r);
+  return static_cast<double>(r.bottom);
+}
+
+void Form::SetNormalWindowState() {
+  if (IsIconic(hWnd()) || IsZoomed(hWnd())) {
+    ShowWindow(hWnd(), SW_RESTORE);
+  }
+}
+
+HDC Form::hDC() const { return image_.Dc(); }
+
+void Form::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
+  if (!image_.Valid()) {
+    return;
+  }
+  HDC dc = image_.Dc();
+  SetDCPenColor(dc, colour);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DC_PEN));
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
+  SelectObject(dc, old);
+  InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void Form::ResizeImage() {
+  RECT r{};
+  GetClientRect(hWnd(), &r);
+  image_.Resize(std::max<int>(r.right, 1), std::max<int>(r.bottom, 1), design_.BackColour, true);
+}
+
+void Form::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hWnd(), &ps);
+  const RECT& r = ps.rcPaint;
+  if (image_.Valid()) {
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top, SRCCOPY);
+  } else {
+    SetDCBrushColor(dc, design_.BackColour);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  }
+  PaintLightweight(dc);
+  EndPaint(hWnd(), &ps);
+}
+
+LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      if (design_.PersistentDrawing) {
+        ResizeImage();
+      }
+      // The sizing inside window creation is not the form's own resize.
+      if (handlersLive_) {
+        Form_Resize();
+      }
+      return 0;
+    case WM_CLOSE:
+      if (!unloading_) {
+        RunUnloadHandlers(0);
+      }
+      return 0;
+    case WM_DESTROY:
+      // The window goes without an unload (its parent was destroyed, say):
+      // the unload handlers still run; they cannot keep it.
+      if (!unloading_ && !Quiet()) {
+        unloading_ = true;
+        int cancel = 0;
+        Form_QueryUnload(cancel, 0);
+        Form_Unload(cancel);
+      }
+      return 0;
+    default:
+      break;
+  }
+  MouseArgs args;
+  bool down = false;
+  bool up = false;
+  if (MouseArgsOf(message, wParam, lParam, args, down, up)) {
+    if (down) {
+      Form_MouseDown(args);
+    } else if (up) {
+      Form_MouseUp(args);
+    } else {
+      Form_MouseMove(args);
+    }
+    return 0;
+  }
+  return Default(message, wParam, lParam);
+}
+
+}  // namespace rt

@@ -1,0 +1,94 @@
+// A form: a top-level window with a design (title, border, colours, units)
+// and handlers named after its events. Positions and sizes are in twips;
+// the inner size (ScaleWidth, ScaleHeight) is in pixels.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "runtime/persistent_image.h"
+#include "runtime/window.h"
+
+namespace rt {
+
+enum class BorderStyle { None, FixedSingle };
+
+struct FormDesign {
+  std::wstring Caption;
+  BorderStyle Border = BorderStyle::None;
+  COLORREF BackColour = GetSysColor(COLOR_WINDOW);
+  bool PersistentDrawing = false;  // AutoRedraw: drawing goes to an image
+  bool ControlBox = true;          // close box and icon in a title bar
+  double ClientWidth = 4800.0;     // twips
+  double ClientHeight = 3600.0;
+  HICON Icon = nullptr;
+};
+
+class Form : public Window {
+ public:
+  explicit Form(FormDesign design);
+  ~Form() override;
+
+  // Creates the window, hidden, then runs the load handler.
+  bool Load();
+  bool Loaded() const { return hWnd() != nullptr; }
+  void Show();
+  // Shows the form and returns when it has been unloaded.
+  void ShowModal();
+  // Query-unload and unload handlers run, then the window goes.
+  void Unload();
+
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+  void SetWidth(double twips);
+  void SetHeight(double twips);
+  void Move(double left, double top);
+  void Move(double left, double top, double width, double height);
+  double ScaleWidth() const;
+  double ScaleHeight() const;
+  void SetNormalWindowState();
+
+  // Drawing on the form (into its persistent image when it has one).
+  HDC hDC() const;
+  void Line(int x1, int y1, int x2, int y2, COLORREF colour);
+
+ protected:
+  // The controls of the design, created with the window before the load.
+  virtual void CreateControls() {}
+  virtual void Form_Load() {}
+  virtual void Form_Resize() {}
+  // mode 0: closed from the window's menu or by the system; 1: by code.
+  virtual void Form_QueryUnload(int& /*cancel*/, int /*mode*/) {}
+  virtual void Form_Unload(int& /*cancel*/) {}
+  virtual void Form_MouseDown(const MouseArgs&) {}
+  virtual void Form_MouseMove(const MouseArgs&) {}
+  virtual void Form_MouseUp(const MouseArgs&) {}
+  // Windowless children (labels, images) paint over the form's image here.
+  virtual void PaintLightweight(HDC) {}
+
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnWindowGone() override;
+
+  const FormDesign& Design() const { return design_; }
+  const PersistentImage& FormImage() const { return image_; }
+
+ private:
+  DWORD Style() const;
+  DWORD ExStyle() const;
+  void RunUnloadHandlers(int mode);
+  void Paint();
+  void ResizeImage();
+
+  FormDesign design_;
+  PersistentImage image_;
+  bool unloading_ = false;
+  bool handlersLive_ = false;
+};
+
+// Number of forms whose windows exist; when the last goes, the program ends.
+int LiveForms();
+
+}  // namespace rt

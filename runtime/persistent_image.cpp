@@ -1,0 +1,97 @@
+#include "runtime/persistent_image.h"
+
+#include <algorithm>
+
+namespace rt {
+
+PersistentImage::~PersistentImage() { Release(); }
+
+void PersistentImage::Release() {
+  if (dc_ != nullptr) {
+    SelectObject(dc_, previous_);
+    DeleteDC(dc_);
+  }
+  if (bitmap_ != nullptr) {
+    DeleteObject(bitmap_);
+  }
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  previous_ = nullptr;
+  bits_ = nullptr;
+  width_ = height_ = 0;
+}
+
+bool PersistentImage::Resize(int width, int height, COLORREF colour, bool keep) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (keep && Valid() && width == width_ && height == height_) {
+    return true;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) {
+    return false;
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) {
+    DeleteObject(bitmap);
+    return false;
+  }
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  const RECT all{0, 0, width, height};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  if (keep && Valid()) {
+    BitBlt(dc, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0, SRCCOPY);
+  }
+  Release();
+  dc_ = dc;
+  bitmap_ = bitmap;
+  previous_ = previous;
+  bits_ = static_cast<std::uint32_t*>(bits);
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+bool PersistentImage::CopyFrom(const PersistentImage& other) {
+  if (!other.Valid()) {
+    return false;
+  }
+  if (!Valid() || width_ != other.width_ || height_ != other.height_) {
+    if (!Resize(other.width_, other.height_, RGB(0, 0, 0), false)) {
+      return false;
+    }
+  }
+  GdiFlush();
+  std::copy(other.bits_, other.bits_ + static_cast<std::size_t>(width_) * height_, bits_);
+  return true;
+}
+
+COLORREF PersistentImage::PixelAt(int x, int y) const {
+  if (!Valid() || x < 0 || y < 0 || x >= width_ || y >= height_) {
+    return CLR_INVALID;
+  }
+  GdiFlush();
+  const std::uint32_t p = bits_[static_cast<std::size_t>(y) * width_ + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+void PersistentImage::Fill(const RECT& area, COLORREF colour) const {
+  if (!Valid()) {
+    return;
+  }
+  // The DC's own brush: no GDI object is made per fill.
+  SetDCBrushColor(dc_, colour);
+  FillRect(dc_, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+}  // namespace rt

@@ -1,0 +1,45 @@
+// An off-screen picture with its own device context: what a form or picture
+// box draws goes here, and every repaint shows it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace rt {
+
+class PersistentImage {
+ public:
+  PersistentImage() = default;
+  ~PersistentImage();
+  PersistentImage(const PersistentImage&) = delete;
+  PersistentImage& operator=(const PersistentImage&) = delete;
+
+  // A fresh image of the given size filled with `colour`; what fits of the
+  // old content is kept when `keep` is set.
+  bool Resize(int width, int height, COLORREF colour, bool keep);
+  // A copy of another image, same size and pixels.
+  bool CopyFrom(const PersistentImage& other);
+
+  HDC Dc() const { return dc_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Valid() const { return dc_ != nullptr; }
+  // Pixel access for tests and checks: 0x00RRGGBB rows, top-down.
+  const std::uint32_t* Pixels() const { return bits_; }
+  COLORREF PixelAt(int x, int y) const;
+
+  void Fill(const RECT& area, COLORREF colour) const;
+
+ private:
+  void Release();
+
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace rt

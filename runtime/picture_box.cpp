@@ -1,0 +1,114 @@
+#include "runtime/picture_box.h"
+
+#include "runtime/app_screen.h"
+
+namespace rt {
+
+bool PictureBox::Create(HWND parent, double left, double top, double width, double height,
+                        COLORREF backColour) {
+  backColour_ = backColour;
+  width_ = width;
+  height_ = height;
+  const int w = TwipsToPixelsX(width);
+  const int h = TwipsToPixelsY(height);
+  if (!image_.Resize(w, h, backColour_, false)) {
+    return false;
+  }
+  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", TwipsToPixelsX(left),
+                         TwipsToPixelsY(top), w, h, parent);
+}
+
+void PictureBox::Move(double left, double top, double width, double height) {
+  width_ = width;
+  height_ = height;
+  const int w = TwipsToPixelsX(width);
+  const int h = TwipsToPixelsY(height);
+  image_.Resize(w, h, backColour_, true);
+  MoveWindow(hWnd(), TwipsToPixelsX(left), TwipsToPixelsY(top), w, h, TRUE);
+}
+
+void PictureBox::ClsAround(const torvane::PixelRect& keep) {
+  const torvane::UncoveredStrips strips = torvane::StripsAround(image_.Width(), image_.Height(), keep);
+  for (int i = 0; i < strips.Count; ++i) {
+    const torvane::PixelRect& s = strips.Strips[static_cast<std::size_t>(i)];
+    if (picture_.Valid()) {
+      BitBlt(image_.Dc(), s.Left, s.Top, s.Width, s.Height, picture_.Dc(), s.Left, s.Top, SRCCOPY);
+    } else {
+      image_.Fill(RECT{s.Left, s.Top, s.Left + s.Width, s.Top + s.Height}, backColour_);
+    }
+  }
+  Invalidate();
+}
+
+void PictureBox::Cls() { ClsAround(torvane::PixelRect{}); }
+
+void PictureBox::SetPictureFromImage() { picture_.CopyFrom(image_); }
+
+void PictureBox::SetPicture(HBITMAP bitmap) {
+  BITMAP info{};
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) {
+    return;
+  }
+  // The picture box keeps its own size; the picture sits at the top left.
+  picture_.Resize(image_.Width(), image_.Height(), backColour_, false);
+  HDC source = CreateCompatibleDC(picture_.Dc());
+  HGDIOBJ old = SelectObject(source, bitmap);
+  BitBlt(picture_.Dc(), 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+  image_.CopyFrom(picture_);
+  Invalidate();
+}
+
+void PictureBox::Invalidate() {
+  if (hWnd() != nullptr) {
+    InvalidateRect(hWnd(), nullptr, FALSE);
+  }
+}
+
+void PictureBox::Refresh() {
+  Invalidate();
+  if (hWnd() != nullptr) {
+    UpdateWindow(hWnd());
+  }
+}
+
+void PictureBox::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hWnd(), &ps);
+  const RECT& r = ps.rcPaint;
+  BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top, SRCCOPY);
+  EndPaint(hWnd(), &ps);
+}
+
+LRESULT PictureBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      break;
+  }
+  MouseArgs args;
+  bool down = false;
+  bool up = false;
+  if (MouseArgsOf(message, wParam, lParam, args, down, up)) {
+    // Like any control, the box keeps the mouse while a button is held, so
+    // moves outside it still arrive.
+    if (down) {
+      SetCapture(hWnd());
+    } else if (up && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) {
+      ReleaseCapture();
+    }
+    const auto& handler = down ? MouseDown : (up ? MouseUp : MouseMove);
+    if (handler) {
+      handler(args);
+    }
+    return 0;
+  }
+  return Default(message, wParam, lParam);
+}
+
+}  // namespace rt

@@ -1,0 +1,61 @@
+// A picture box that measures in pixels and keeps a persistent image:
+// drawing through hDC() goes into the image, a repaint shows it, and Cls()
+// refills it from Picture (or the background colour) and schedules a repaint.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "runtime/persistent_image.h"
+#include "runtime/window.h"
+#include "warp/frame_geometry.h"
+
+namespace rt {
+
+class PictureBox : public Window {
+ public:
+  // Position and size in twips inside the parent's client area.
+  bool Create(HWND parent, double left, double top, double width, double height,
+              COLORREF backColour = GetSysColor(COLOR_BTNFACE));
+  void Move(double left, double top, double width, double height);
+
+  HDC hDC() const { return image_.Dc(); }
+  double ScaleWidth() const { return static_cast<double>(image_.Width()); }
+  double ScaleHeight() const { return static_cast<double>(image_.Height()); }
+  // Outer size in twips.
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+
+  void Cls();
+  // The same as Cls for every pixel outside `keep`, which the caller is
+  // about to draw over: the pixels inside are left as they are.
+  void ClsAround(const torvane::PixelRect& keep);
+  // Picture = Image: the present image becomes the background Cls restores.
+  void SetPictureFromImage();
+  // Picture from a bitmap of the program's (drawn at its own size).
+  void SetPicture(HBITMAP bitmap);
+  void Refresh();
+  void Invalidate();
+
+  const PersistentImage& Image() const { return image_; }
+  const PersistentImage& Picture() const { return picture_; }
+
+  std::function<void(const MouseArgs&)> MouseDown;
+  std::function<void(const MouseArgs&)> MouseMove;
+  std::function<void(const MouseArgs&)> MouseUp;
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Paint();
+
+  PersistentImage image_;
+  PersistentImage picture_;
+  COLORREF backColour_ = 0;
+  double width_ = 0.0;
+  double height_ = 0.0;
+};
+
+}  // namespace rt

@@ -1,0 +1,33 @@
+#include "runtime/system_api.h"
+
+#include <shellapi.h>
+
+namespace rt {
+
+const SystemApi& RealSystem() {
+  static const SystemApi real = [] {
+    SystemApi api;
+    api.GetDC = ::GetDC;
+    api.ReleaseDC = ::ReleaseDC;
+    api.SystemParametersInfoA = ::SystemParametersInfoA;
+    api.GetPrivateProfileStringA = ::GetPrivateProfileStringA;
+    api.WritePrivateProfileStringA = ::WritePrivateProfileStringA;
+    api.GetCursorPos = ::GetCursorPos;
+    api.WindowFromPoint = ::WindowFromPoint;
+    api.DrawAnimatedRects = ::DrawAnimatedRects;
+    api.ShowCursor = ::ShowCursor;
+    api.GetWindowRect = ::GetWindowRect;
+    api.FindWindowW = ::FindWindowW;
+    api.SetParent = ::SetParent;
+    api.ShellExecuteW = ::ShellExecuteW;
+    return api;
+  }();
+  return real;
+}
+
+SystemApi& System() {
+  static SystemApi current = RealSystem();
+  return current;
+}
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+// The system calls whose effects reach beyond the program's own windows
+// (the screen's device context, system flags, the settings file, the
+// pointer, the shell). Every use goes through this table, so one place
+// decides what the program asks of the system and a test can stand in for
+// the system when a call must fail or be observed.
+#pragma once
+
+#include <windows.h>
+
+namespace rt {
+
+struct SystemApi {
+  HDC(WINAPI* GetDC)(HWND) = nullptr;
+  int(WINAPI* ReleaseDC)(HWND, HDC) = nullptr;
+  BOOL(WINAPI* SystemParametersInfoA)(UINT, UINT, PVOID, UINT) = nullptr;
+  DWORD(WINAPI* GetPrivateProfileStringA)(LPCSTR, LPCSTR, LPCSTR, LPSTR, DWORD, LPCSTR) = nullptr;
+  BOOL(WINAPI* WritePrivateProfileStringA)(LPCSTR, LPCSTR, LPCSTR, LPCSTR) = nullptr;
+  BOOL(WINAPI* GetCursorPos)(LPPOINT) = nullptr;
+  HWND(WINAPI* WindowFromPoint)(POINT) = nullptr;
+  BOOL(WINAPI* DrawAnimatedRects)(HWND, int, const RECT*, const RECT*) = nullptr;
+  int(WINAPI* ShowCursor)(BOOL) = nullptr;
+  BOOL(WINAPI* GetWindowRect)(HWND, LPRECT) = nullptr;
+  HWND(WINAPI* FindWindowW)(LPCWSTR, LPCWSTR) = nullptr;
+  HWND(WINAPI* SetParent)(HWND, HWND) = nullptr;
+  HINSTANCE(WINAPI* ShellExecuteW)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) = nullptr;
+};
+
+// The table in use; starts out as the real system.
+SystemApi& System();
+
+// The real system's table.
+const SystemApi& RealSystem();
+
+}  // namespace rt

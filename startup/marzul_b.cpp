@@ -1,0 +1,116 @@
+#include "startup/marzul_b.h"
+
+#include <memory>
+
+#include "preview/marzul_r.h"
+#include "runtime/app_screen.h"
+#include "runtime/conversions.h"
+#include "runtime/error_report.h"
+#include "runtime/system_api.h"
+#include "runtime/window.h"
+#include "saver/marzul_s.h"
+#include "settings/settings_mode.h"
+#include "startup/command_line.h"
+
+namespace Marzul_B {
+
+std::int16_t Density = 0;
+std::int32_t ZoomPercent = 0;
+std::int16_t AnimPointX = 0;
+std::int16_t AnimPointY = 0;
+
+namespace {
+
+constexpr wchar_t kSaverTitle[] = L"Marzul_Main";
+constexpr wchar_t kSettingsTitle[] = L"Torvaneの設定";
+
+bool AnotherCopyRuns() {
+  auto& system = rt::System();
+  return system.FindWindowW(nullptr, kSaverTitle) != nullptr ||
+         system.FindWindowW(nullptr, kSettingsTitle) != nullptr;
+}
+
+std::int16_t TwipsOrOverflow(LONG pixels, int twipsPerPixel) {
+  const auto twips = torvane::RoundToInt16(static_cast<double>(pixels) * twipsPerPixel);
+  if (!twips) {
+    rt::ReportAndEnd(rt::RuntimeError::Overflow);
+  }
+  return *twips;
+}
+
+int RunPreview(const std::u16string& line) {
+  const auto host = torvane::HostWindowOf(line);
+  if (!host) {
+    rt::ReportAndEnd(rt::RuntimeError::Overflow);
+  }
+  // The host passes the handle's 32-bit value; handles widen with their sign.
+  HWND hostWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(*host));
+  RECT area{};
+  auto& system = rt::System();
+  if (!system.GetWindowRect(hostWindow, &area)) {
+    return 0;  // no such window: nothing to show and nobody to close us
+  }
+  const std::int16_t width = TwipsOrOverflow(area.right - area.left, rt::Screen::TwipsPerPixelX());
+  const std::int16_t height = TwipsOrOverflow(area.bottom - area.top, rt::Screen::TwipsPerPixelY());
+
+  auto preview = std::make_unique<Marzul_R>();
+  preview->Load();
+  const HWND form = preview->hWnd();
+  SetWindowLongW(form, GWL_STYLE, GetWindowLongW(form, GWL_STYLE) | WS_CHILD);
+  system.SetParent(form, hostWindow);
+  preview->Move(0, 0, width, height);
+  preview->Img_Prev.SetSize(static_cast<float>(width) / static_cast<float>(rt::Screen::TwipsPerPixelX()),
+                            static_cast<float>(height) / static_cast<float>(rt::Screen::TwipsPerPixelY()));
+  preview->Img_Prev.SetPosition(0, 0);
+  preview->Show();
+  // The host may have gone while the window was being placed; then no one
+  // would ever close it.
+  if (!IsWindow(hostWindow) || GetParent(form) != hostWindow) {
+    return 0;
+  }
+  return rt::RunMessageLoop();
+}
+
+int RunSaver() {
+  auto saver = std::make_unique<Marzul_S>();
+  if (!saver->Load()) {
+    return 1;
+  }
+  return rt::RunMessageLoop();
+}
+
+}  // namespace
+
+std::u16string CommandLine() {
+  const auto* full = reinterpret_cast<const char16_t*>(GetCommandLineW());
+  return std::u16string(torvane::ArgumentsOf(full));
+}
+
+char16_t SwitchLetter() { return torvane::SwitchLetterOf(CommandLine()); }
+
+int Main() {
+  if (AnotherCopyRuns()) {
+    return 0;
+  }
+  const std::u16string line = CommandLine();
+  const torvane::StartMode mode = torvane::ModeOf(line);
+  if (mode == torvane::StartMode::Preview) {
+    return RunPreview(line);
+  }
+  LoadDensity();
+  switch (mode) {
+    case torvane::StartMode::Settings:
+      RunSettingsMode();
+      return 0;
+    case torvane::StartMode::Quit:
+      return 0;
+    case torvane::StartMode::Run:
+      rt::System().ShowCursor(FALSE);
+      SetSaverRunning(0);
+      return RunSaver();
+    default:
+      return RunSaver();
+  }
+}
+
+}  // namespace Marzul_B

@@ -1,0 +1,42 @@
+// The start-up module: the shared values, the settings file, the window
+// animation, the system flags and the program's entry procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace Marzul_B {
+
+// Shared values; they live as long as the program.
+extern std::int16_t Density;
+extern std::int32_t ZoomPercent;
+extern std::int16_t AnimPointX;
+extern std::int16_t AnimPointY;
+
+// The switch letter of this program's command line (0 when there is none).
+char16_t SwitchLetter();
+// The arguments this program was started with.
+std::u16string CommandLine();
+
+// Settings file.
+std::string SettingsPath();
+std::string ReadIniString(const std::string& section, const std::string& key,
+                          const std::string& fileName);
+std::string WriteIniString(const std::string& section, const std::string& key,
+                           const std::string& value, const std::string& fileName);
+void LoadDensity();
+
+// Window animation and system flags.
+void AnimateOpen(HWND window);
+void AnimateClose(HWND window);
+// `stopped` is a 16-bit Boolean: -1 when the saver has stopped, 0 when it runs.
+void SetSaverRunning(std::int16_t stopped);
+// Screen saving on until the user logs off.
+void EnableScreenSaving();
+
+// The entry procedure; returns the program's exit status.
+int Main();
+
+}  // namespace Marzul_B

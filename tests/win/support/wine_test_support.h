@@ -1,0 +1,52 @@
+// Helpers for the Windows test programs: pumping the message loop for a
+// while, reading pixels, and standing in for system calls.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/system_api.h"
+
+namespace wintest {
+
+// Dispatches messages (timers included) for `milliseconds`, or until
+// `done` returns true.
+void Pump(DWORD milliseconds, const std::function<bool()>& done = {});
+
+// A folder of its own for the test, removed by the destructor.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::wstring& Path() const { return path_; }
+  std::string AnsiPath() const;
+
+ private:
+  std::wstring path_;
+};
+
+// Writes bytes to a file; reads a whole file.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+
+// A picture whose every pixel tells its own coordinates:
+// red = x low byte, green = y low byte, blue = high nibbles (x >> 8, y >> 8).
+COLORREF CoordinateColour(int x, int y);
+HBITMAP MakeCoordinateBitmap(int width, int height);
+
+// Puts the real system back when a test is done with its stand-ins.
+class SystemRestorer {
+ public:
+  SystemRestorer() = default;
+  ~SystemRestorer() { rt::System() = rt::RealSystem(); }
+  SystemRestorer(const SystemRestorer&) = delete;
+  SystemRestorer& operator=(const SystemRestorer&) = delete;
+};
+
+}  // namespace wintest
