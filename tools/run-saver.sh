@@ -1,0 +1,46 @@
+#!/bin/bash
+# Builds Torvane.scr and starts its test run (no switch: the full-screen
+# saver with the cursor visible) under Wine. Uses the current X display when
+# there is one; otherwise a virtual display, from which screenshots are left
+# in build/windows/artifacts/run/. A click ends the saver.
+#   tools/run-saver.sh [ARGS...]   e.g. /s, /c, or nothing for the test run
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+tools/install-deps.sh || exit 1
+cmake --preset windows -G Ninja >/dev/null && cmake --build --preset windows -j "$(nproc)" || exit 1
+
+prefix=$root/build/windows/wine-prefix
+[ -f "$prefix/system.reg" ] || tools/wine/prepare-prefix.sh "$prefix" || exit 1
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+scr=$root/build/windows/Torvane.scr
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec wine "$scr" "$@"
+fi
+
+# No display: run on a virtual one, look at it, then click to end.
+source tools/wine/xvfb.sh
+start_xvfb 1024x768
+trap stop_xvfb EXIT
+shots=$root/build/windows/artifacts/run
+mkdir -p "$shots"
+backdrop=$shots/desktop.png
+convert -size 1024x768 gradient:'#2a5d8f-#7fb3d5' -fill '#f0f0f0' -draw 'rectangle 120,100 520,400' \
+  -fill '#3070c0' -draw 'rectangle 120,100 520,124' -fill '#ffffff' -draw 'rectangle 600,300 900,600' \
+  -fill '#202020' -draw 'rectangle 0,738 1024,768' "$backdrop"
+display -geometry 1024x768+0+0 -borderwidth 0 "$backdrop" &
+viewer=$!
+sleep 1.5
+wine "$scr" "$@" &
+saver=$!
+elapsed=0
+for t in 1 3 6; do
+  sleep $((t - elapsed))
+  elapsed=$t
+  import -window root -depth 8 "$shots/after-${t}s.png" 2>/dev/null && echo "screenshot: $shots/after-${t}s.png"
+done
+xdotool mousemove 500 400 click 1
+wait $saver
+echo "saver ended with status $?"
+kill $viewer 2>/dev/null
