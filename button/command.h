@@ -1,0 +1,83 @@
+// The push button user control `Command`: paints its face from six state
+// pictures with a gradient centre, follows the pointer, presses and the
+// focus, raises Click and keeps its properties in its host's property bag.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "button/command_logic.h"
+#include "button/face_layout.h"
+#include "runtime/control.h"
+#include "runtime/font.h"
+#include "runtime/label.h"
+#include "runtime/property_bag.h"
+#include "runtime/timer.h"
+#include "runtime/user_control.h"
+
+class Command : public rt::Control, public rt::UserControl {
+ public:
+  Command();
+  ~Command() override;
+
+  // A child window of `parent`, position and size in twips.
+  bool Create(HWND parent, double left, double top, double width, double height);
+  void ReadProperties(const rt::PropertyBag& bag);
+  void WriteProperties(rt::PropertyBag& bag);
+
+  void Initialize();
+  std::uint8_t Visible();
+  void SetVisible(std::uint8_t New_Visible);
+  std::int32_t FontColour();
+  void SetFontColour(std::int32_t New_FontColour);
+  std::int16_t Enabled();
+  void SetEnabled(std::int16_t New_Enabled);
+  std::wstring Caption() const;
+  void SetCaption(const std::wstring& New_Caption);
+  std::shared_ptr<rt::Font> Font() const;
+  void SetFont(std::shared_ptr<rt::Font> New_Font);
+
+  std::function<void()> Click;
+
+  bool CallByName(std::string_view member) override;
+  bool LetByName(std::string_view property, bool value) override;
+
+  using rt::UserControl::hWnd;
+  std::uint8_t FaceState() const { return state_.FaceState; }
+  bool LeftButtonHeld() const { return state_.LeftButtonHeld; }
+  bool GradientReversed() const { return gradientReversed_; }
+  const rt::Label& LblMsg() const { return LblMsg_; }
+  // The picture of the last DrawFace, for tests.
+  torvane::Picture LastPicture() const { return lastPicture_; }
+  int DrawCount() const { return drawCount_; }
+
+ protected:
+  void UserControl_Resize() override;
+  void UserControl_MouseDown(const rt::MouseArgs& args) override;
+  void UserControl_MouseMove(const rt::MouseArgs& args) override;
+  void UserControl_MouseUp(const rt::MouseArgs& args) override;
+  void UserControl_GotFocus() override;
+  void UserControl_LostFocus() override;
+
+ private:
+  void TmrMouse_Timer();
+  void Apply(const torvane::Transition& transition);
+  void MouseLeave();
+  void ApplyEnabled();
+  void ShowNormalFace();
+  void DrawFace(torvane::Picture picture);
+  bool PaintGradient();
+
+  rt::Label LblMsg_;
+  rt::Timer TmrMouse_;
+  torvane::ButtonState state_;
+  std::uint8_t FirstRun_ = 0;
+  bool gradientReversed_ = false;
+  torvane::Picture lastPicture_ = torvane::Picture::None;
+  int drawCount_ = 0;
+};

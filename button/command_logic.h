@@ -1,0 +1,86 @@
+// The button's decisions: which state follows an event, which picture that
+// draws and whether Click is raised; the gradient direction a drawing takes;
+// when the pointer timer counts the pointer as gone; and the steps of reading
+// and writing the button's property bag. No window is involved here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "runtime/font_description.h"
+#include "runtime/property_bag.h"
+
+namespace torvane {
+
+// The six state pictures, and None for "nothing is drawn".
+enum class Picture : std::uint8_t { None, Normal, HighLight, Pressed, Selected, HighLightSelect, Disable };
+
+inline constexpr std::uint8_t StateNormal = 1;
+inline constexpr std::uint8_t StateHighLight = 2;
+inline constexpr std::uint8_t StateSelected = 3;
+inline constexpr std::uint8_t StateHighLightSelect = 4;
+
+struct ButtonState {
+  std::uint8_t FaceState = 0;  // 0 until Initialize
+  bool LeftButtonHeld = false;
+  friend bool operator==(const ButtonState&, const ButtonState&) = default;
+};
+
+enum class ButtonEvent : std::uint8_t {
+  PointerMoved,
+  LeftPressed,
+  OtherPressed,   // right or middle
+  LeftReleased,
+  OtherReleased,  // right or middle
+  FocusArrives,
+  FocusLeaves,
+  MouseLeave,
+};
+
+struct Transition {
+  ButtonState After;
+  Picture Drawn = Picture::None;
+  bool RaiseClick = false;
+  friend bool operator==(const Transition&, const Transition&) = default;
+};
+
+// What one event does to an enabled button; a disabled one stays as it is,
+// draws nothing and raises nothing.
+Transition NextState(ButtonState before, ButtonEvent event, bool enabled);
+
+// The gradient direction of a drawing in `faceState`, given the direction of
+// the drawing before: Normal and Selected read light at the top, HighLight
+// reversed, and any other state keeps the previous direction.
+bool GradientReversedFor(std::uint8_t faceState, bool previouslyReversed);
+
+// The pointer timer's test. The window under the pointer, the button's own
+// window and the holding form's window are given as plain handle values;
+// an unreadable form window fails the comparison, which counts as leaving.
+bool PointerHasLeft(std::uintptr_t underPointer, std::uintptr_t own,
+                    std::optional<std::uintptr_t> form);
+
+// What the button keeps in its property bag, as the control holds it.
+struct CommandProperties {
+  bool EnabledFlag = false;
+  std::wstring Caption;
+  rt::FontDescription Font;
+  std::uint8_t FirstRun = 0;
+  std::int32_t FontColour = 0;
+  std::int16_t BackStyle = 1;  // Visible: 1 opaque, 0 transparent
+  friend bool operator==(const CommandProperties&, const CommandProperties&) = default;
+};
+
+// The design caption, and the keys' defaults.
+inline constexpr wchar_t DesignCaption[] = L"Command";
+
+// Reads the bag in the order of the steps, each on its own: a stored value
+// that does not convert to its target is skipped and the target keeps what
+// it held. A background style other than 0 or 1 is refused the same way.
+void ReadCommandProperties(const rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
+                           CommandProperties& properties);
+// Writes the properties in the order of the steps, leaving out defaults.
+void WriteCommandProperties(rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
+                            const CommandProperties& properties);
+
+}  // namespace torvane

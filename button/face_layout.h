@@ -1,0 +1,91 @@
+// The geometry of the button's face: the eight frame pieces cut from a state
+// picture and laid along the control's edges (twips), their pixel rectangles,
+// the caption label's placement and the two vertices of the centre gradient.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "warp/frame_geometry.h"
+
+namespace torvane {
+
+inline constexpr double FrameOriginX = 1.0;
+inline constexpr double FrameOriginY = 1.0;
+inline constexpr double CornerWidth = 60.0;
+inline constexpr double CornerHeight = 60.0;
+inline constexpr double SkinWidth = 960.0;
+inline constexpr double SkinHeight = 375.0;
+
+// EdgeWidth and EdgeHeight, 16-bit twips. A computation that overflows
+// leaves the value of the previous drawing.
+struct FaceEdges {
+  std::int16_t EdgeWidth = 0;
+  std::int16_t EdgeHeight = 0;
+};
+void UpdateFaceEdges(double width, double height, FaceEdges& edges);
+
+// One PaintPicture call: destination and source in twips. An omitted
+// destination size is the source size.
+struct FacePiece {
+  double X1 = 0.0;
+  double Y1 = 0.0;
+  std::optional<double> Width1;
+  std::optional<double> Height1;
+  double X2 = 0.0;
+  double Y2 = 0.0;
+  double Width2 = 0.0;
+  double Height2 = 0.0;
+};
+
+// The eight pieces in drawing order: top-left corner, top band, top-right
+// corner, right band, bottom-right corner, bottom band, bottom-left corner,
+// left band.
+std::array<FacePiece, 8> FacePieces(const FaceEdges& edges);
+
+// A rectangle of twips placed on whole pixels: each edge goes to the nearest
+// pixel edge, so a 1-twip offset falls inside pixel 0. nullopt when an edge
+// does not fit in 32 bits.
+std::optional<PixelRect> TwipsToPixelRect(double x, double y, double width, double height,
+                                          double twipsPerPixel);
+
+// The caption label's Top: (H - label height - 20) / 2 in single precision.
+float CaptionTop(double height, float labelHeight);
+
+// A colour written as "&HRRGGBB": the pairs read red, green, blue in the
+// order written. nullopt when the text is not of that form.
+struct Rgb8 {
+  std::uint8_t Red = 0;
+  std::uint8_t Green = 0;
+  std::uint8_t Blue = 0;
+  friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+std::optional<Rgb8> ReadFaceColour(std::string_view text);
+
+inline constexpr std::string_view FaceLightColour = "&HFFFFFF";
+inline constexpr std::string_view FaceShadeColour = "&HC6C5D7";
+
+// The two vertices and one rectangle of the vertical gradient, laid out as
+// the platform's TRIVERTEX and GRADIENT_RECT; channels widened to 16 bits.
+struct GradientVertex {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::uint16_t Red = 0;
+  std::uint16_t Green = 0;
+  std::uint16_t Blue = 0;
+  std::uint16_t Alpha = 0;
+  friend bool operator==(const GradientVertex&, const GradientVertex&) = default;
+};
+struct GradientPlan {
+  std::array<GradientVertex, 2> Vertices;
+  std::uint32_t UpperLeft = 1;
+  std::uint32_t LowerRight = 0;
+};
+// nullopt when a step fails: a colour that does not read, or a vertex
+// coordinate that does not round into 32 bits.
+std::optional<GradientPlan> PlanGradient(bool reversed, double scaleWidthPixels,
+                                         double scaleHeightPixels);
+
+}  // namespace torvane

@@ -1,0 +1,71 @@
+// A font object shared by whoever shows text with it: a label, a button's
+// caption. Changing an attribute through any holder changes every holder's
+// text at once, since each listens for changes and repaints.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/font_description.h"
+
+namespace rt {
+
+class Font {
+ public:
+  explicit Font(FontDescription description);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  static std::shared_ptr<Font> Create(const FontDescription& description);
+  // A new object of the design font ("ＭＳ Ｐゴシック", 9.75 pt, 400, charset 128).
+  static std::shared_ptr<Font> Design();
+
+  const FontDescription& Description() const { return description_; }
+  void SetDescription(const FontDescription& description);
+
+  const std::wstring& Name() const { return description_.Name; }
+  void SetName(const std::wstring& name);
+  float Size() const { return description_.Size; }
+  void SetSize(float points);
+  std::int16_t Weight() const { return description_.Weight; }
+  void SetWeight(std::int16_t weight);
+  bool Bold() const { return description_.Bold(); }
+  void SetBold(bool bold);
+  bool Italic() const { return description_.Italic; }
+  void SetItalic(bool italic);
+  bool Underline() const { return description_.Underline; }
+  void SetUnderline(bool underline);
+  bool Strikethrough() const { return description_.Strikethrough; }
+  void SetStrikethrough(bool strikethrough);
+  std::int16_t Charset() const { return description_.Charset; }
+  void SetCharset(std::int16_t charset);
+
+  // The GDI font, made through CreateFontIndirectW when first asked for and
+  // again after a change; owned by this object.
+  HFONT Handle() const;
+
+  // Called after every change of an attribute; the id removes it again.
+  int AddListener(std::function<void()> listener);
+  void RemoveListener(int id);
+
+ private:
+  void Changed();
+
+  FontDescription description_;
+  mutable HFONT handle_ = nullptr;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int nextListener_ = 1;
+};
+
+// The LOGFONTW of a description at the screen's resolution.
+LOGFONTW LogFontOf(const FontDescription& description);
+// The description of a GDI font (a host's font, say).
+FontDescription DescriptionOf(HFONT font);
+
+}  // namespace rt

@@ -1,0 +1,106 @@
+// The base of a user control: a child window whose face is a persistent
+// image. Drawing goes into the image (PaintPicture, or through hDC), Refresh
+// shows it, and the window repaints from it by itself. Windowless labels of
+// the control's design lie over the image; their mouse events are theirs to
+// pass on. Positions and sizes of the control are twips in its parent.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/font.h"
+#include "runtime/label.h"
+#include "runtime/persistent_image.h"
+#include "runtime/property_bag.h"
+#include "runtime/window.h"
+
+namespace rt {
+
+class UserControl : public Window {
+ public:
+  UserControl();
+  ~UserControl() override;
+
+  // Width and Height of the control, in twips.
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+  double Left() const { return left_; }
+  double Top() const { return top_; }
+  void Move(double left, double top, double width, double height);
+
+  // 1 twips, 3 pixels; other values are refused (false).
+  bool SetScaleMode(int mode);
+  int ScaleMode() const { return scaleMode_; }
+  // The inner size in the current scale.
+  double ScaleWidth() const;
+  double ScaleHeight() const;
+
+  // 1 opaque: the face image shows. 0 transparent: the parent's pixels show
+  // instead and only the labels are drawn. Other values are refused.
+  bool SetBackStyle(int style);
+  int BackStyle() const { return backStyle_; }
+  COLORREF BackColor() const { return backColor_; }
+
+  HDC hDC() const { return image_.Dc(); }
+  const PersistentImage& Image() const { return image_; }
+  // Fills the image with the background colour.
+  void Cls();
+  // Shows the image on the screen now.
+  void Refresh();
+  // Copies the source rectangle of `picture` onto the destination rectangle,
+  // stretching, in the current scale. An omitted destination size is the
+  // source size; an omitted source x or y is 0; an omitted source size is
+  // the picture's. False when nothing could be copied.
+  bool PaintPicture(HBITMAP picture, double x1, double y1, std::optional<double> width1,
+                    std::optional<double> height1, std::optional<double> x2 = std::nullopt,
+                    std::optional<double> y2 = std::nullopt,
+                    std::optional<double> width2 = std::nullopt,
+                    std::optional<double> height2 = std::nullopt);
+
+  // The host's font for its controls (the parent's WM_GETFONT, else the
+  // system's GUI font), as a new object.
+  std::shared_ptr<Font> AmbientFont() const;
+
+  // Tells the host that a persisted property changed.
+  std::function<void(std::string_view)> PropertyChanged;
+
+ protected:
+  // A child window of `parent` with a tab stop; it takes the focus on a press.
+  bool CreateControl(HWND parent, double left, double top, double width, double height);
+  void AddLabel(Label& label) { labels_.Add(label); }
+  void RaisePropertyChanged(std::string_view name);
+
+  virtual void UserControl_Resize() {}
+  virtual void UserControl_MouseDown(const MouseArgs&) {}
+  virtual void UserControl_MouseMove(const MouseArgs&) {}
+  virtual void UserControl_MouseUp(const MouseArgs&) {}
+  virtual void UserControl_GotFocus() {}
+  virtual void UserControl_LostFocus() {}
+
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Paint();
+  void ResizeImage();
+  void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  double PixelsPerUnitX() const;
+  double PixelsPerUnitY() const;
+
+  PersistentImage image_;
+  LightweightLabels labels_;
+  COLORREF backColor_ = GetSysColor(COLOR_BTNFACE);
+  int backStyle_ = 1;
+  int scaleMode_ = 1;
+  double left_ = 0.0;
+  double top_ = 0.0;
+  double width_ = 0.0;
+  double height_ = 0.0;
+  int buttonsHeld_ = 0;
+};
+
+}  // namespace rt
