@@ -14,11 +14,6 @@
 
 namespace Marzul_B {
 
-std::int16_t Density = 0;
-std::int32_t ZoomPercent = 0;
-std::int16_t AnimPointX = 0;
-std::int16_t AnimPointY = 0;
-
 namespace {
 
 constexpr wchar_t kSaverTitle[] = L"Marzul_Main";
@@ -80,13 +75,6 @@ int RunSaver() {
 }
 
 }  // namespace
-
-std::u16string CommandLine() {
-  const auto* full = reinterpret_cast<const char16_t*>(GetCommandLineW());
-  return std::u16string(torvane::ArgumentsOf(full));
-}
-
-char16_t SwitchLetter() { return torvane::SwitchLetterOf(CommandLine()); }
 
 int Main() {
   if (AnotherCopyRuns()) {
