@@ -42,8 +42,10 @@ struct FacePiece {
 
 // The eight pieces in drawing order: top-left corner, top band, top-right
 // corner, right band, bottom-right corner, bottom band, bottom-left corner,
-// left band.
-std::array<FacePiece, 8> FacePieces(const FaceEdges& edges);
+// left band. The right column and bottom row sit at 60 + EdgeWidth and
+// 60 + EdgeHeight, 16-bit sums: a piece whose position overflows is nullopt
+// and is not drawn.
+std::array<std::optional<FacePiece>, 8> FacePieces(const FaceEdges& edges);
 
 // A rectangle of twips placed on whole pixels: each edge goes to the nearest
 // pixel edge, so a 1-twip offset falls inside pixel 0. nullopt when an edge

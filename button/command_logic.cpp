@@ -1,0 +1,134 @@
+#include "button/command_logic.h"
+
+namespace torvane {
+namespace {
+
+Transition Unchanged(ButtonState state) { return Transition{state, Picture::None, false}; }
+
+// The release handling: the left button clears LeftButtonHeld and may
+// redraw; any button then clicks unless the focus stays with the pointer
+// away (a press dragged off a focused button).
+Transition Release(ButtonState state, bool left) {
+  Transition t = Unchanged(state);
+  if (left) {
+    t.After.LeftButtonHeld = false;
+    if (state.FaceState == StateHighLight) {
+      t.Drawn = Picture::Normal;
+    } else if (state.FaceState == StateHighLightSelect) {
+      t.Drawn = Picture::HighLightSelect;
+    }
+  }
+  t.RaiseClick = t.After.FaceState != StateSelected;
+  return t;
+}
+
+}  // namespace
+
+Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
+  if (!enabled) {
+    return Unchanged(before);
+  }
+  Transition t = Unchanged(before);
+  switch (event) {
+    case ButtonEvent::PointerMoved:
+      if (before.FaceState == StateNormal) {
+        t.After.FaceState = StateHighLight;
+        t.Drawn = Picture::HighLight;
+      } else if (before.FaceState == StateSelected && !before.LeftButtonHeld) {
+        t.After.FaceState = StateHighLightSelect;
+        t.Drawn = Picture::HighLightSelect;
+      }
+      return t;
+    case ButtonEvent::LeftPressed:
+      t.After.LeftButtonHeld = true;
+      t.Drawn = Picture::Pressed;
+      return t;
+    case ButtonEvent::OtherPressed:
+      return t;
+    case ButtonEvent::LeftReleased:
+      return Release(before, true);
+    case ButtonEvent::OtherReleased:
+      return Release(before, false);
+    case ButtonEvent::FocusArrives:
+      if (before.FaceState == StateHighLight) {
+        t.After.FaceState = StateHighLightSelect;
+        t.Drawn = Picture::Pressed;
+      } else {
+        t.After.FaceState = StateSelected;
+        t.Drawn = Picture::Selected;
+      }
+      return t;
+    case ButtonEvent::FocusLeaves:
+      if (before.FaceState != StateNormal) {
+        t.After.FaceState = StateNormal;
+        t.Drawn = Picture::Normal;
+      }
+      return t;
+    case ButtonEvent::MouseLeave:
+      if (before.FaceState == StateHighLight) {
+        t.After.FaceState = StateNormal;
+        t.Drawn = Picture::Normal;
+      } else if (before.FaceState == StateHighLightSelect) {
+        t.After.FaceState = StateSelected;
+        t.Drawn = Picture::Selected;
+      }
+      return t;
+  }
+  return t;
+}
+
+bool GradientReversedFor(std::uint8_t faceState, bool previouslyReversed) {
+  switch (faceState) {
+    case StateNormal:
+    case StateSelected:
+      return false;
+    case StateHighLight:
+      return true;
+    default:
+      return previouslyReversed;
+  }
+}
+
+bool PointerHasLeft(std::uintptr_t underPointer, std::uintptr_t own,
+                    std::optional<std::uintptr_t> form) {
+  if (!form) {
+    return true;
+  }
+  return underPointer == *form || underPointer != own;
+}
+
+void ReadCommandProperties(const rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
+                           CommandProperties& p) {
+  if (const auto v = rt::ToBoolean(bag.ReadProperty("Enabled", true))) {
+    p.EnabledFlag = *v;
+  }
+  if (const auto v = rt::ToText(bag.ReadProperty("Caption", std::wstring(DesignCaption)))) {
+    p.Caption = *v;
+  }
+  if (const auto v = rt::ToFont(bag.ReadProperty("Font", ambientFont))) {
+    p.Font = *v;
+  }
+  if (const auto v = rt::ToUInt8(bag.ReadProperty("FirstRun", std::wstring(L"1")))) {
+    p.FirstRun = *v;
+  }
+  if (const auto v = rt::ToInt32(bag.ReadProperty("FontColour", std::wstring(L"0")))) {
+    p.FontColour = *v;
+  }
+  // The background style takes only 0 and 1 and refuses anything else.
+  if (const auto v = rt::ToInt16(bag.ReadProperty("Visible", std::wstring(L"1")));
+      v && (*v == 0 || *v == 1)) {
+    p.BackStyle = *v;
+  }
+}
+
+void WriteCommandProperties(rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
+                            const CommandProperties& p) {
+  bag.WriteProperty("Enabled", p.EnabledFlag, true);
+  bag.WriteProperty("Caption", p.Caption, std::wstring(DesignCaption));
+  bag.WriteProperty("FirstRun", std::int64_t{p.FirstRun}, std::wstring(L"1"));
+  bag.WriteProperty("Font", p.Font, ambientFont);
+  bag.WriteProperty("FontColour", std::int64_t{p.FontColour}, std::wstring(L"0"));
+  bag.WriteProperty("Visible", std::int64_t{p.BackStyle}, std::wstring(L"1"));
+}
+
+}  // namespace torvane

@@ -1,0 +1,135 @@
+#include "button/face_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace torvane {
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+struct PixelPiece {
+  PixelRect destination;
+  PixelRect source;
+};
+
+// The eight pieces of a face of W x H twips, on whole pixels.
+std::array<PixelPiece, 8> PiecesInPixels(double width, double height) {
+  FaceEdges edges;
+  UpdateFaceEdges(width, height, edges);
+  std::array<PixelPiece, 8> out{};
+  const auto pieces = FacePieces(edges);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const FacePiece& p = pieces[i].value();
+    const auto dst = TwipsToPixelRect(p.X1, p.Y1, p.Width1.value_or(p.Width2),
+                                      p.Height1.value_or(p.Height2), kTwipsPerPixel);
+    const auto src = TwipsToPixelRect(p.X2, p.Y2, p.Width2, p.Height2, kTwipsPerPixel);
+    out[i] = PixelPiece{dst.value(), src.value()};
+  }
+  return out;
+}
+
+TEST(FaceLayout, PiecesCutThePictureAtColumns4And60AndRows4And21) {
+  struct Case {
+    double width;
+    double height;
+    std::int32_t right;   // first column of the right pieces
+    std::int32_t bottom;  // first row of the bottom pieces
+  };
+  // The skin's own size, the dialog's buttons, the design height.
+  const Case cases[] = {{960, 375, 60, 21}, {1335, 375, 85, 21}, {1335, 420, 85, 24},
+                        {1755, 420, 113, 24}};
+  for (const Case& c : cases) {
+    const auto p = PiecesInPixels(c.width, c.height);
+    const std::int32_t band = c.right - 4;
+    const std::int32_t side = c.bottom - 4;
+    const std::array<PixelPiece, 8> expected = {{
+        {{0, 0, 4, 4}, {0, 0, 4, 4}},
+        {{4, 0, band, 4}, {4, 0, 56, 4}},
+        {{c.right, 0, 4, 4}, {60, 0, 4, 4}},
+        {{c.right, 4, 4, side}, {60, 4, 4, 17}},
+        {{c.right, c.bottom, 4, 4}, {60, 21, 4, 4}},
+        {{4, c.bottom, band, 4}, {4, 21, 56, 4}},
+        {{0, c.bottom, 4, 4}, {0, 21, 4, 4}},
+        {{0, 4, 4, side}, {0, 4, 4, 17}},
+    }};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(p[i].destination, expected[i].destination) << c.width << "x" << c.height << " piece " << i + 1;
+      EXPECT_EQ(p[i].source, expected[i].source) << c.width << "x" << c.height << " piece " << i + 1;
+    }
+  }
+  // The dialog's bands: 56 -> 81 across, side bands 17 -> 17 at 375 and 17 -> 20 at 420.
+  EXPECT_EQ(PiecesInPixels(1335, 375)[1].destination.Width, 81);
+  EXPECT_EQ(PiecesInPixels(1335, 375)[3].destination.Height, 17);
+  EXPECT_EQ(PiecesInPixels(1335, 420)[7].destination.Height, 20);
+}
+
+TEST(FaceLayout, TwipRectanglesAreThoseOfTheFrameTable) {
+  FaceEdges edges;
+  UpdateFaceEdges(1335, 420, edges);
+  EXPECT_EQ(edges.EdgeWidth, 1215);
+  EXPECT_EQ(edges.EdgeHeight, 300);
+  const auto p = FacePieces(edges);
+  // Corners keep their source size; bands give only the stretched side.
+  EXPECT_FALSE(p[0]->Width1 || p[0]->Height1);
+  EXPECT_EQ(p[1]->Width1, 1215.0);
+  EXPECT_FALSE(p[1]->Height1);
+  EXPECT_FALSE(p[3]->Width1);
+  EXPECT_EQ(p[3]->Height1, 300.0);
+  EXPECT_EQ(p[2]->X1, 1275.0);
+  EXPECT_EQ(p[2]->Y2, 1.0);  // the top row's source starts one twip down
+  EXPECT_EQ(p[4]->Y1, 360.0);
+  EXPECT_EQ(p[7]->X2, 1.0);  // the left band's source starts one twip in
+  EXPECT_EQ(p[5]->Y2, 315.0);
+}
+
+TEST(FaceLayout, OverflowingSizesKeepThePreviousEdgesAndDropTheirPieces) {
+  FaceEdges edges;
+  UpdateFaceEdges(1335, 375, edges);
+  UpdateFaceEdges(40000, 375, edges);  // W - 120 does not fit in 16 bits
+  EXPECT_EQ(edges.EdgeWidth, 1215);
+  EXPECT_EQ(edges.EdgeHeight, 255);
+  UpdateFaceEdges(32830, 375, edges);  // W - 120 = 32710 fits, W - 60 does not
+  EXPECT_EQ(edges.EdgeWidth, 32710);
+  const auto p = FacePieces(edges);
+  for (const std::size_t i : {0U, 1U, 5U, 6U, 7U}) {
+    EXPECT_TRUE(p[i].has_value()) << i;
+  }
+  for (const std::size_t i : {2U, 3U, 4U}) {
+    EXPECT_FALSE(p[i].has_value()) << i;
+  }
+}
+
+TEST(FaceLayout, CaptionSitsTenTwipsAboveTheCentre) {
+  EXPECT_EQ(CaptionTop(420, 195), 102.5F);
+  EXPECT_EQ(CaptionTop(375, 195), 80.0F);
+  EXPECT_EQ(CaptionTop(100, 195), -57.5F);
+}
+
+TEST(FaceLayout, GradientColoursReadRedGreenBlueAndWidenTo16Bits) {
+  EXPECT_EQ(ReadFaceColour(FaceShadeColour), (Rgb8{0xC6, 0xC5, 0xD7}));
+  EXPECT_EQ(ReadFaceColour("&H0000ff"), (Rgb8{0, 0, 0xFF}));
+  EXPECT_EQ(ReadFaceColour("C6C5D7"), std::nullopt);
+  EXPECT_EQ(ReadFaceColour("&HC6C5DG"), std::nullopt);
+
+  const GradientVertex white{0, 0, 0xFF00, 0xFF00, 0xFF00, 0};
+  const GradientVertex shadeAt{88, 24, 0xC600, 0xC500, 0xD700, 0};
+  const auto normal = PlanGradient(false, 89, 25);
+  ASSERT_TRUE(normal);
+  EXPECT_EQ(normal->Vertices[0], white);
+  EXPECT_EQ(normal->Vertices[1], shadeAt);
+  EXPECT_EQ(normal->UpperLeft, 1U);
+  EXPECT_EQ(normal->LowerRight, 0U);
+
+  const auto reversed = PlanGradient(true, 89, 25);
+  ASSERT_TRUE(reversed);
+  EXPECT_EQ(reversed->Vertices[0], (GradientVertex{0, 0, 0xC600, 0xC500, 0xD700, 0}));
+  EXPECT_EQ(reversed->Vertices[1], (GradientVertex{88, 24, 0xFF00, 0xFF00, 0xFF00, 0}));
+
+  EXPECT_EQ(PlanGradient(false, 4e9, 25), std::nullopt);
+}
+
+}  // namespace
+}  // namespace torvane
