@@ -91,18 +91,6 @@ std::array<std::optional<FacePiece>, 8> FacePieces(const FaceEdges& edges) {
   return pieces;
 }
 
-std::optional<PixelRect> TwipsToPixelRect(double x, double y, double width, double height,
-                                          double twipsPerPixel) {
-  const auto left = RoundToInt32(x / twipsPerPixel);
-  const auto top = RoundToInt32(y / twipsPerPixel);
-  const auto right = RoundToInt32((x + width) / twipsPerPixel);
-  const auto bottom = RoundToInt32((y + height) / twipsPerPixel);
-  if (!left || !top || !right || !bottom) {
-    return std::nullopt;
-  }
-  return PixelRect{*left, *top, *right - *left, *bottom - *top};
-}
-
 float CaptionTop(double height, float labelHeight) {
   return (static_cast<float>(height) - labelHeight - 20.0F) / 2.0F;
 }

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 
-#include "warp/frame_geometry.h"
 
 namespace torvane {
 
@@ -46,12 +45,6 @@ struct FacePiece {
 // 60 + EdgeHeight, 16-bit sums: a piece whose position overflows is nullopt
 // and is not drawn.
 std::array<std::optional<FacePiece>, 8> FacePieces(const FaceEdges& edges);
-
-// A rectangle of twips placed on whole pixels: each edge goes to the nearest
-// pixel edge, so a 1-twip offset falls inside pixel 0. nullopt when an edge
-// does not fit in 32 bits.
-std::optional<PixelRect> TwipsToPixelRect(double x, double y, double width, double height,
-                                          double twipsPerPixel);
 
 // The caption label's Top: (H - label height - 20) / 2 in single precision.
 float CaptionTop(double height, float labelHeight);

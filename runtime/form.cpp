@@ -201,17 +201,26 @@ void Form::ResizeImage() {
   image_.Resize(std::max<int>(r.right, 1), std::max<int>(r.bottom, 1), design_.BackColour, true);
 }
 
-void Form::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hWnd(), &ps);
-  const RECT& r = ps.rcPaint;
+void Form::AddLabel(Label& label) {
+  labels_.SetContainer(hWnd());
+  labels_.Add(label);
+}
+
+void Form::PaintClient(HDC dc, const RECT& r) {
   if (image_.Valid()) {
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top, SRCCOPY);
   } else {
     SetDCBrushColor(dc, design_.BackColour);
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   }
+  labels_.Paint(dc);
   PaintLightweight(dc);
+}
+
+void Form::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hWnd(), &ps);
+  PaintClient(dc, ps.rcPaint);
   EndPaint(hWnd(), &ps);
 }
 
@@ -222,6 +231,23 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_PRINTCLIENT: {
+      // A transparent control asks for what the form shows beneath it.
+      RECT all{};
+      GetClientRect(hWnd(), &all);
+      PaintClient(reinterpret_cast<HDC>(wParam), all);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == hWnd()) {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(hWnd(), &p);
+        if (labels_.SetCursorFor(p)) {
+          return TRUE;
+        }
+      }
+      break;
     case WM_SIZE:
       if (design_.PersistentDrawing) {
         ResizeImage();
@@ -253,6 +279,9 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   bool down = false;
   bool up = false;
   if (MouseArgsOf(message, wParam, lParam, args, down, up)) {
+    if (labels_.RouteMouse(message, wParam, lParam)) {
+      return 0;
+    }
     if (down) {
       Form_MouseDown(args);
     } else if (up) {

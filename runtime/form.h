@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "runtime/label.h"
 #include "runtime/persistent_image.h"
 #include "runtime/window.h"
 
@@ -55,6 +56,11 @@ class Form : public Window {
   HDC hDC() const;
   void Line(int x1, int y1, int x2, int y2, COLORREF colour);
 
+  // Windowless labels of the design, painted in the order added over the
+  // form's image; the mouse over one goes to it instead of the form.
+  void AddLabel(Label& label);
+  void RemoveLabel(const Label& label) { labels_.Remove(label); }
+
  protected:
   // The controls of the design, created with the window before the load.
   virtual void CreateControls() {}
@@ -80,10 +86,12 @@ class Form : public Window {
   DWORD ExStyle() const;
   void RunUnloadHandlers(int mode);
   void Paint();
+  void PaintClient(HDC dc, const RECT& area);
   void ResizeImage();
 
   FormDesign design_;
   PersistentImage image_;
+  LightweightLabels labels_;
   bool unloading_ = false;
   bool handlersLive_ = false;
 };

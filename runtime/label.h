@@ -29,7 +29,9 @@ class Label : public Control {
   // The label takes that very object and follows its changes.
   void SetFont(std::shared_ptr<Font> font);
   COLORREF ForeColor() const { return foreColor_; }
-  void SetForeColor(COLORREF colour);
+  // False, and nothing changes, for a value that is no colour: neither
+  // 0x00BBGGRR nor a system colour 0x800000nn.
+  bool SetForeColor(COLORREF colour);
   COLORREF BackColor() const { return backColor_; }
   void SetBackColor(COLORREF colour);
   // 0 transparent: the container's image shows around the text; 1 opaque.

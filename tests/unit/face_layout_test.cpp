@@ -1,4 +1,5 @@
 #include "button/face_layout.h"
+#include "runtime/scale_rect.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ std::array<PixelPiece, 8> PiecesInPixels(double width, double height) {
   const auto pieces = FacePieces(edges);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const FacePiece& p = pieces[i].value();
-    const auto dst = TwipsToPixelRect(p.X1, p.Y1, p.Width1.value_or(p.Width2),
+    const auto dst = ScaleToPixelRect(p.X1, p.Y1, p.Width1.value_or(p.Width2),
                                       p.Height1.value_or(p.Height2), kTwipsPerPixel);
-    const auto src = TwipsToPixelRect(p.X2, p.Y2, p.Width2, p.Height2, kTwipsPerPixel);
+    const auto src = ScaleToPixelRect(p.X2, p.Y2, p.Width2, p.Height2, kTwipsPerPixel);
     out[i] = PixelPiece{dst.value(), src.value()};
   }
   return out;

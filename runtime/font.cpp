@@ -1,0 +1,137 @@
+#include "runtime/font.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
+#include "runtime/app_screen.h"
+#include "runtime/conversions.h"
+
+namespace rt {
+namespace {
+
+// Points to pixels of the screen: a point is 20 twips.
+double PixelsPerPoint() { return 20.0 / Screen::TwipsPerPixelY(); }
+
+}  // namespace
+
+LOGFONTW LogFontOf(const FontDescription& d) {
+  LOGFONTW lf{};
+  // A negative height asks for the character height, as a point size means.
+  lf.lfHeight = -torvane::RoundToInt32(static_cast<double>(d.Size) * PixelsPerPoint()).value_or(0);
+  lf.lfWeight = d.Weight;
+  lf.lfItalic = d.Italic ? TRUE : FALSE;
+  lf.lfUnderline = d.Underline ? TRUE : FALSE;
+  lf.lfStrikeOut = d.Strikethrough ? TRUE : FALSE;
+  lf.lfCharSet = static_cast<BYTE>(d.Charset);
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  const std::size_t length = std::min<std::size_t>(d.Name.size(), LF_FACESIZE - 1);
+  std::wmemcpy(lf.lfFaceName, d.Name.c_str(), length);
+  lf.lfFaceName[length] = L'\0';
+  return lf;
+}
+
+FontDescription DescriptionOf(HFONT font) {
+  LOGFONTW lf{};
+  FontDescription d;
+  if (font == nullptr || GetObjectW(font, sizeof lf, &lf) == 0) {
+    return d;
+  }
+  d.Name = lf.lfFaceName;
+  const double pixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+  d.Size = static_cast<float>(pixels / PixelsPerPoint());
+  d.Weight = static_cast<std::int16_t>(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight);
+  d.Italic = lf.lfItalic != 0;
+  d.Underline = lf.lfUnderline != 0;
+  d.Strikethrough = lf.lfStrikeOut != 0;
+  d.Charset = lf.lfCharSet;
+  return d;
+}
+
+Font::Font(FontDescription description) : description_(std::move(description)) {}
+
+Font::~Font() {
+  if (handle_ != nullptr) {
+    DeleteObject(handle_);
+  }
+}
+
+std::shared_ptr<Font> Font::Create(const FontDescription& description) {
+  return std::make_shared<Font>(description);
+}
+
+std::shared_ptr<Font> Font::Design() { return Create(DesignFontDescription()); }
+
+HFONT Font::Handle() const {
+  if (handle_ == nullptr) {
+    const LOGFONTW lf = LogFontOf(description_);
+    handle_ = CreateFontIndirectW(&lf);
+  }
+  return handle_;
+}
+
+void Font::Changed() {
+  if (handle_ != nullptr) {
+    DeleteObject(handle_);
+    handle_ = nullptr;
+  }
+  // A listener may remove itself while it runs.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) {
+    listener();
+  }
+}
+
+void Font::SetDescription(const FontDescription& description) {
+  description_ = description;
+  Changed();
+}
+void Font::SetName(const std::wstring& name) {
+  description_.Name = name;
+  Changed();
+}
+void Font::SetSize(float points) {
+  description_.Size = points;
+  Changed();
+}
+void Font::SetWeight(std::int16_t weight) {
+  description_.Weight = weight;
+  Changed();
+}
+void Font::SetBold(bool bold) {
+  description_.Weight = bold ? FW_BOLD : FW_NORMAL;
+  Changed();
+}
+void Font::SetItalic(bool italic) {
+  description_.Italic = italic;
+  Changed();
+}
+void Font::SetUnderline(bool underline) {
+  description_.Underline = underline;
+  Changed();
+}
+void Font::SetStrikethrough(bool strikethrough) {
+  description_.Strikethrough = strikethrough;
+  Changed();
+}
+void Font::SetCharset(std::int16_t charset) {
+  description_.Charset = charset;
+  Changed();
+}
+
+int Font::AddListener(std::function<void()> listener) {
+  const int id = nextListener_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Font::RemoveListener(int id) {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                  [id](const auto& entry) { return entry.first == id; }),
+                   listeners_.end());
+}
+
+}  // namespace rt

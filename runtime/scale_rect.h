@@ -1,0 +1,16 @@
+// A rectangle in a drawing scale (twips, pixels) placed on whole pixels:
+// each edge goes to the nearest pixel edge, ties to even, so an offset of
+// one twip falls inside pixel 0 and pieces that meet in twips meet in pixels.
+#pragma once
+
+#include <optional>
+
+#include "warp/frame_geometry.h"
+
+namespace torvane {
+
+// nullopt when an edge does not fit in 32 bits.
+std::optional<PixelRect> ScaleToPixelRect(double x, double y, double width, double height,
+                                          double unitsPerPixel);
+
+}  // namespace torvane

@@ -1,0 +1,235 @@
+#include "runtime/user_control.h"
+
+#include <algorithm>
+
+#include "runtime/app_screen.h"
+#include "runtime/scale_rect.h"
+
+namespace rt {
+
+UserControl::UserControl() = default;
+
+UserControl::~UserControl() { DestroyQuietly(); }
+
+bool UserControl::CreateControl(HWND parent, double left, double top, double width,
+                                double height) {
+  left_ = left;
+  top_ = top;
+  if (!CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"",
+                       TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+                       TwipsToPixelsY(height), parent)) {
+    return false;
+  }
+  return true;
+}
+
+void UserControl::Move(double left, double top, double width, double height) {
+  left_ = left;
+  top_ = top;
+  SetWindowPos(hWnd(), nullptr, TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+               TwipsToPixelsY(height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+double UserControl::PixelsPerUnitX() const {
+  return scaleMode_ == 3 ? 1.0 : 1.0 / Screen::TwipsPerPixelX();
+}
+double UserControl::PixelsPerUnitY() const {
+  return scaleMode_ == 3 ? 1.0 : 1.0 / Screen::TwipsPerPixelY();
+}
+
+bool UserControl::SetScaleMode(int mode) {
+  if (mode != 1 && mode != 3) {
+    return false;
+  }
+  scaleMode_ = mode;
+  return true;
+}
+
+double UserControl::ScaleWidth() const { return image_.Width() / PixelsPerUnitX(); }
+double UserControl::ScaleHeight() const { return image_.Height() / PixelsPerUnitY(); }
+
+bool UserControl::SetBackStyle(int style) {
+  if (style != 0 && style != 1) {
+    return false;
+  }
+  if (style != backStyle_) {
+    backStyle_ = style;
+    InvalidateRect(hWnd(), nullptr, FALSE);
+  }
+  return true;
+}
+
+void UserControl::Cls() {
+  const RECT all{0, 0, image_.Width(), image_.Height()};
+  image_.Fill(all, backColor_);
+}
+
+void UserControl::Refresh() {
+  if (hWnd() != nullptr) {
+    InvalidateRect(hWnd(), nullptr, FALSE);
+    UpdateWindow(hWnd());
+  }
+}
+
+bool UserControl::PaintPicture(HBITMAP picture, double x1, double y1,
+                               std::optional<double> width1, std::optional<double> height1,
+                               std::optional<double> x2, std::optional<double> y2,
+                               std::optional<double> width2, std::optional<double> height2) {
+  BITMAP bm{};
+  if (picture == nullptr || !image_.Valid() || GetObjectW(picture, sizeof bm, &bm) == 0) {
+    return false;
+  }
+  const double unitX = 1.0 / PixelsPerUnitX();
+  const double unitY = 1.0 / PixelsPerUnitY();
+  const double sx = x2.value_or(0.0);
+  const double sy = y2.value_or(0.0);
+  const double sw = width2.value_or(bm.bmWidth * unitX);
+  const double sh = height2.value_or(bm.bmHeight * unitY);
+  const auto dst = torvane::ScaleToPixelRect(x1, y1, width1.value_or(sw), height1.value_or(sh), unitX);
+  const auto src = torvane::ScaleToPixelRect(sx, sy, sw, sh, unitX);
+  // The same unit both ways in every scale this control offers.
+  if (!dst || !src || dst->Empty() || src->Empty() || unitX != unitY) {
+    return false;
+  }
+  HDC source = CreateCompatibleDC(image_.Dc());
+  if (source == nullptr) {
+    return false;
+  }
+  HGDIOBJ old = SelectObject(source, picture);
+  SetStretchBltMode(image_.Dc(), COLORONCOLOR);
+  const BOOL copied = StretchBlt(image_.Dc(), dst->Left, dst->Top, dst->Width, dst->Height, source,
+                                 src->Left, src->Top, src->Width, src->Height, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+  return copied != FALSE;
+}
+
+std::shared_ptr<Font> UserControl::AmbientFont() const {
+  HWND parent = hWnd() != nullptr ? GetParent(hWnd()) : nullptr;
+  auto font = parent != nullptr
+                  ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0))
+                  : nullptr;
+  if (font == nullptr) {
+    font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+  return Font::Create(DescriptionOf(font));
+}
+
+void UserControl::RaisePropertyChanged(std::string_view name) {
+  if (PropertyChanged) {
+    PropertyChanged(name);
+  }
+}
+
+void UserControl::ResizeImage() {
+  RECT r{};
+  GetClientRect(hWnd(), &r);
+  image_.Resize(std::max<int>(r.right, 1), std::max<int>(r.bottom, 1), backColor_, true);
+  width_ = PixelsToTwipsX(r.right);
+  height_ = PixelsToTwipsY(r.bottom);
+}
+
+void UserControl::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hWnd(), &ps);
+  const RECT& r = ps.rcPaint;
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  // Composed off screen, so the labels never flicker over the face.
+  PersistentImage frame;
+  if (w > 0 && h > 0 && frame.Resize(image_.Width(), image_.Height(), backColor_, false)) {
+    if (backStyle_ != 0) {
+      BitBlt(frame.Dc(), r.left, r.top, w, h, image_.Dc(), r.left, r.top, SRCCOPY);
+    } else {
+      // Transparent: what the parent shows beneath the control, where the
+      // parent can draw itself on request.
+      HWND parent = GetParent(hWnd());
+      POINT origin{0, 0};
+      MapWindowPoints(hWnd(), parent, &origin, 1);
+      SetWindowOrgEx(frame.Dc(), origin.x, origin.y, nullptr);
+      SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(frame.Dc()), PRF_CLIENT);
+      SetWindowOrgEx(frame.Dc(), 0, 0, nullptr);
+    }
+    labels_.Paint(frame.Dc());
+    BitBlt(dc, r.left, r.top, w, h, frame.Dc(), r.left, r.top, SRCCOPY);
+  }
+  EndPaint(hWnd(), &ps);
+}
+
+void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+  MouseArgs args;
+  bool down = false;
+  bool up = false;
+  MouseArgsOf(message, wParam, lParam, args, down, up);
+  if (down) {
+    // A press gives the control the focus before its handlers see it, and
+    // the control keeps the mouse until the last button is up.
+    if (GetFocus() != hWnd()) {
+      SetFocus(hWnd());
+    }
+    SetCapture(hWnd());
+  } else if (up && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0 &&
+             GetCapture() == hWnd()) {
+    ReleaseCapture();
+  }
+  // Nothing of the control is touched after the handlers: a Click may end it.
+  if (labels_.RouteMouse(message, wParam, lParam)) {
+    return;
+  }
+  if (down) {
+    UserControl_MouseDown(args);
+  } else if (up) {
+    UserControl_MouseUp(args);
+  } else {
+    UserControl_MouseMove(args);
+  }
+}
+
+LRESULT UserControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      labels_.SetContainer(hWnd());
+      break;
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      // Also sent while the window is made: the first sizing on the form is
+      // a resize of the control too.
+      ResizeImage();
+      UserControl_Resize();
+      return 0;
+    case WM_SETFOCUS:
+      UserControl_GotFocus();
+      return 0;
+    case WM_KILLFOCUS:
+      UserControl_LostFocus();
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(hWnd(), &p);
+        if (labels_.SetCursorFor(p)) {
+          return TRUE;
+        }
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      OnMouse(message, wParam, lParam);
+      return 0;
+    default:
+      break;
+  }
+  return Default(message, wParam, lParam);
+}
+
+}  // namespace rt
