@@ -40,27 +40,8 @@ int RunPreview(const std::u16string& line) {
   }
   // The host passes the handle's 32-bit value; handles widen with their sign.
   HWND hostWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(*host));
-  RECT area{};
-  auto& system = rt::System();
-  if (!system.GetWindowRect(hostWindow, &area)) {
-    return 0;  // no such window: nothing to show and nobody to close us
-  }
-  const std::int16_t width = TwipsOrOverflow(area.right - area.left, rt::Screen::TwipsPerPixelX());
-  const std::int16_t height = TwipsOrOverflow(area.bottom - area.top, rt::Screen::TwipsPerPixelY());
-
-  auto preview = std::make_unique<Marzul_R>();
-  preview->Load();
-  const HWND form = preview->hWnd();
-  SetWindowLongW(form, GWL_STYLE, GetWindowLongW(form, GWL_STYLE) | WS_CHILD);
-  system.SetParent(form, hostWindow);
-  preview->Move(0, 0, width, height);
-  preview->Img_Prev.SetSize(static_cast<float>(width) / static_cast<float>(rt::Screen::TwipsPerPixelX()),
-                            static_cast<float>(height) / static_cast<float>(rt::Screen::TwipsPerPixelY()));
-  preview->Img_Prev.SetPosition(0, 0);
-  preview->Show();
-  // The host may have gone while the window was being placed; then no one
-  // would ever close it.
-  if (!IsWindow(hostWindow) || GetParent(form) != hostWindow) {
+  const std::unique_ptr<Marzul_R> preview = PlacePreview(hostWindow);
+  if (!preview) {
     return 0;
   }
   return rt::RunMessageLoop();
@@ -75,6 +56,36 @@ int RunSaver() {
 }
 
 }  // namespace
+
+std::unique_ptr<Marzul_R> PlacePreview(HWND hostWindow) {
+  RECT area{};
+  auto& system = rt::System();
+  if (!system.GetWindowRect(hostWindow, &area)) {
+    return nullptr;  // no such window: nothing to show and nobody to close us
+  }
+  const std::int16_t width = TwipsOrOverflow(area.right - area.left, rt::Screen::TwipsPerPixelX());
+  const std::int16_t height = TwipsOrOverflow(area.bottom - area.top, rt::Screen::TwipsPerPixelY());
+
+  auto preview = std::make_unique<Marzul_R>();
+  if (!preview->Load()) {
+    return nullptr;
+  }
+  const HWND form = preview->hWnd();
+  SetWindowLongW(form, GWL_STYLE, GetWindowLongW(form, GWL_STYLE) | WS_CHILD);
+  system.SetParent(form, hostWindow);
+  preview->Move(0, 0, width, height);
+  const auto twipsX = static_cast<float>(rt::Screen::TwipsPerPixelX());
+  const auto twipsY = static_cast<float>(rt::Screen::TwipsPerPixelY());
+  preview->Img_Prev.SetSize(static_cast<float>(width) / twipsX, static_cast<float>(height) / twipsY);
+  preview->Img_Prev.SetPosition(0, 0);
+  preview->Show();
+  // The host may have gone while the window was being placed; then no one
+  // would ever close it.
+  if (!IsWindow(hostWindow) || GetAncestor(form, GA_PARENT) != hostWindow) {
+    return nullptr;
+  }
+  return preview;
+}
 
 int Main() {
   if (AnotherCopyRuns()) {

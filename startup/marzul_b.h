@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class Marzul_R;
 
 namespace Marzul_B {
 
@@ -35,6 +38,10 @@ void AnimateClose(HWND window);
 void SetSaverRunning(std::int16_t stopped);
 // Screen saving on until the user logs off.
 void EnableScreenSaving();
+
+// The preview placed inside the host's area and shown; null when the host
+// names no window (or went away meanwhile).
+std::unique_ptr<Marzul_R> PlacePreview(HWND hostWindow);
 
 // The entry procedure; returns the program's exit status.
 int Main();

@@ -1,0 +1,114 @@
+// The preview placed inside a host window of this process (Wine shows a
+// child window's pixels only when both live in one process).
+#include <gtest/gtest.h>
+
+#include "preview/marzul_r.h"
+#include "runtime/resources.h"
+#include "startup/marzul_b.h"
+#include "tests/win/support/wine_test_support.h"
+
+namespace {
+
+class HostArea {
+ public:
+  HostArea(int width, int height) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = L"HostArea";
+    RegisterClassW(&wc);
+    frame_ = CreateWindowExW(0, L"HostArea", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                             nullptr, nullptr, wc.hInstance, nullptr);
+    area_ = CreateWindowExW(0, L"HostArea", L"", WS_CHILD | WS_VISIBLE, 20, 30, width, height,
+                            frame_, nullptr, wc.hInstance, nullptr);
+    wintest::Pump(100);
+  }
+  ~HostArea() { DestroyWindow(frame_); }
+  HWND Area() const { return area_; }
+  void DestroyArea() { DestroyWindow(area_); }
+
+ private:
+  HWND frame_ = nullptr;
+  HWND area_ = nullptr;
+};
+
+// What the preview shows, read through a copy of its window's pixels.
+COLORREF Shown(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}
+
+TEST(PreviewWindow, FillsTheHostAreaAsAChildTitledPreviewWindow) {
+  HostArea host(152, 112);
+  auto preview = Marzul_B::PlacePreview(host.Area());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(GetAncestor(preview->hWnd(), GA_PARENT), host.Area());
+  EXPECT_TRUE(GetWindowLongW(preview->hWnd(), GWL_STYLE) & WS_CHILD);
+  EXPECT_TRUE(IsWindowVisible(preview->hWnd()));
+  wchar_t title[32] = {};
+  GetWindowTextW(preview->hWnd(), title, 32);
+  EXPECT_STREQ(title, L"Preview Window");
+  RECT client{};
+  GetClientRect(preview->hWnd(), &client);
+  EXPECT_EQ(client.right, 152);
+  EXPECT_EQ(client.bottom, 112);
+  RECT area{};
+  RECT form{};
+  GetWindowRect(host.Area(), &area);
+  GetWindowRect(preview->hWnd(), &form);
+  EXPECT_TRUE(EqualRect(&area, &form));
+}
+
+TEST(PreviewWindow, ShowsTheStillAtItsOwnSize) {
+  // The still itself, to compare with.
+  HBITMAP still = rt::LoadPreviewBitmap();
+  ASSERT_NE(still, nullptr);
+  HDC stillDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(stillDc, still);
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{152, 112}, Case{200, 150}, Case{100, 80}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    HostArea host(c.width, c.height);
+    auto preview = Marzul_B::PlacePreview(host.Area());
+    ASSERT_NE(preview, nullptr);
+    wintest::Pump(200);
+    RedrawWindow(preview->hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const RECT bounds = preview->Img_Prev.Bounds();
+    EXPECT_EQ(bounds.right, c.width);
+    EXPECT_EQ(bounds.bottom, c.height);
+    // Inside the still's 152 x 112 the picture shows, unscaled; beyond it
+    // the form's black.
+    for (int y = 0; y < c.height; y += 3) {
+      for (int x = 0; x < c.width; x += 3) {
+        const COLORREF p = Shown(preview->hWnd(), x, y);
+        const COLORREF expected = (x >= 152 || y >= 112) ? RGB(0, 0, 0) : GetPixel(stillDc, x, y);
+        ASSERT_EQ(p, expected) << x << "," << y;
+      }
+    }
+  }
+  SelectObject(stillDc, old);
+  DeleteDC(stillDc);
+  DeleteObject(still);
+}
+
+TEST(PreviewWindow, AHandleThatNamesNoWindowGivesNoPreview) {
+  EXPECT_EQ(Marzul_B::PlacePreview(reinterpret_cast<HWND>(0x7ffff0)), nullptr);
+  EXPECT_EQ(Marzul_B::PlacePreview(nullptr), nullptr);
+}
+
+TEST(PreviewWindow, GoesWithTheHostsArea) {
+  HostArea host(152, 112);
+  auto preview = Marzul_B::PlacePreview(host.Area());
+  ASSERT_NE(preview, nullptr);
+  host.DestroyArea();
+  EXPECT_FALSE(preview->Loaded());
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+}  // namespace

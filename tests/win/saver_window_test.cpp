@@ -1,0 +1,215 @@
+// The full-screen saver window in this process: its window, its ticks and
+// its end, with the system calls that reach beyond it counted.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/system_api.h"
+#include "saver/marzul_s.h"
+#include "startup/marzul_b.h"
+#include "tests/win/support/wine_test_support.h"
+
+namespace {
+
+int g_getDc = 0;
+int g_releaseDc = 0;
+HDC g_releasedDc = nullptr;
+std::vector<std::pair<UINT, UINT>> g_spi;
+bool g_refuseDc = false;
+
+HDC WINAPI CountedGetDC(HWND window) {
+  ++g_getDc;
+  return g_refuseDc ? nullptr : rt::RealSystem().GetDC(window);
+}
+
+int WINAPI CountedReleaseDC(HWND window, HDC dc) {
+  ++g_releaseDc;
+  g_releasedDc = dc;
+  return rt::RealSystem().ReleaseDC(window, dc);
+}
+
+BOOL WINAPI RecordedSpi(UINT action, UINT param, PVOID, UINT) {
+  g_spi.emplace_back(action, param);
+  return TRUE;
+}
+
+// A window of coordinate colours covering the screen: the desktop the saver
+// takes its snapshot of.
+class Backdrop {
+ public:
+  Backdrop() {
+    bitmap_ = wintest::MakeCoordinateBitmap(1024, 768);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &Backdrop::Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"Backdrop";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, L"Backdrop", L"backdrop", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap_));
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+    wintest::Pump(300);
+  }
+  ~Backdrop() {
+    DestroyWindow(window_);
+    DeleteObject(bitmap_);
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      HDC source = CreateCompatibleDC(dc);
+      auto bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(w, GWLP_USERDATA));
+      HGDIOBJ old = SelectObject(source, bitmap);
+      BitBlt(dc, 0, 0, 1024, 768, source, 0, 0, SRCCOPY);
+      SelectObject(source, old);
+      DeleteDC(source);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+  }
+  HBITMAP bitmap_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+class SaverWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_getDc = g_releaseDc = 0;
+    g_releasedDc = nullptr;
+    g_spi.clear();
+    g_refuseDc = false;
+    rt::System().GetDC = CountedGetDC;
+    rt::System().ReleaseDC = CountedReleaseDC;
+    rt::System().SystemParametersInfoA = RecordedSpi;
+  }
+
+  COLORREF At(const Marzul_S& saver, int x, int y) const { return saver.Display.Image().PixelAt(x, y); }
+
+  wintest::SystemRestorer restorer_;
+  Backdrop backdrop_;
+};
+
+TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {
+  Marzul_B::Density = 3;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wchar_t title[64] = {};
+  GetWindowTextW(saver.hWnd(), title, 64);
+  EXPECT_STREQ(title, L"Marzul_Main");
+  RECT r{};
+  GetWindowRect(saver.hWnd(), &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 1024);
+  EXPECT_EQ(r.bottom, 768);
+  const LONG style = GetWindowLongW(saver.hWnd(), GWL_STYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME), 0);
+  EXPECT_TRUE(IsWindowVisible(saver.hWnd()));
+  EXPECT_TRUE(GetWindowLongW(saver.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(saver.Display.ScaleWidth(), 1024);
+  EXPECT_EQ(saver.Display.ScaleHeight(), 768);
+  EXPECT_EQ(g_getDc, 1);
+  EXPECT_TRUE(saver.Timer1.Enabled());
+  EXPECT_EQ(saver.Timer1.Interval(), 20U);
+  // The snapshot is the desktop as it was, and it is the background too.
+  for (int y = 0; y < 768; y += 37) {
+    for (int x = 0; x < 1024; x += 41) {
+      ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
+      ASSERT_EQ(saver.Display.Picture().PixelAt(x, y), wintest::CoordinateColour(x, y));
+    }
+  }
+  EXPECT_EQ(saver.Springs().PixelX, 608);
+  EXPECT_EQ(saver.Springs().PixelY, 324);
+}
+
+TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
+  Marzul_B::Density = 3;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  saver.Timer1.SetEnabled(false);
+  wintest::Pump(100);  // let the window paint the snapshot on the screen
+  saver.Timer1_Timer();
+  // Centred on (608, 324): the picture moves 96 left and 60 down.
+  EXPECT_EQ(At(saver, 100, 100), wintest::CoordinateColour(196, 40));
+  EXPECT_EQ(At(saver, 0, 60), wintest::CoordinateColour(96, 0));
+  // The strips the screen could not give keep the snapshot.
+  EXPECT_EQ(At(saver, 1000, 100), wintest::CoordinateColour(1000, 100));
+  EXPECT_EQ(At(saver, 500, 10), wintest::CoordinateColour(500, 10));
+  EXPECT_EQ(saver.Springs().PixelX, 610);
+  EXPECT_EQ(saver.Springs().PixelY, 322);
+}
+
+TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
+  Marzul_B::Density = 0;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wintest::Pump(1000);
+  for (int y = 0; y < 768; y += 53) {
+    for (int x = 0; x < 1024; x += 59) {
+      ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
+  struct Case {
+    UINT message;
+    bool onDisplay;
+  };
+  const Case cases[] = {{WM_LBUTTONDOWN, true}, {WM_RBUTTONDOWN, true}, {WM_MBUTTONDOWN, true},
+                        {WM_LBUTTONDOWN, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    g_releaseDc = 0;
+    g_spi.clear();
+    Marzul_B::Density = 3;
+    Marzul_S saver;
+    ASSERT_TRUE(saver.Load());
+    const HDC screen = saver.ScreenDC();
+    wintest::Pump(100);
+    // Keys and movement do nothing.
+    SendMessageW(saver.Display.hWnd(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(saver.Display.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    ASSERT_TRUE(saver.Loaded());
+    const HWND target = c.onDisplay ? saver.Display.hWnd() : saver.hWnd();
+    SendMessageW(target, c.message, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(saver.Loaded());
+    EXPECT_EQ(g_releaseDc, 1);
+    EXPECT_EQ(g_releasedDc, screen);
+    // A test run: no saver-running flag, screen saving switched on.
+    ASSERT_EQ(g_spi.size(), 1U);
+    EXPECT_EQ(g_spi[0], (std::pair<UINT, UINT>(17, 1)));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  }
+}
+
+TEST_F(SaverWindow, ClosedByTheSystemReleasesTheScreenWithoutTouchingFlags) {
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  SendMessageW(saver.hWnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+  EXPECT_EQ(g_releaseDc, 1);
+  EXPECT_TRUE(g_spi.empty());
+}
+
+TEST_F(SaverWindow, WithoutTheScreenItStillShowsTicksAndEndsOnAClick) {
+  g_refuseDc = true;
+  Marzul_B::Density = 3;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  EXPECT_TRUE(IsWindowVisible(saver.hWnd()));
+  wintest::Pump(300);
+  EXPECT_TRUE(saver.Timer1.Enabled());
+  EXPECT_NE(saver.Springs().PixelX, 608);  // the model went on stepping
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+  EXPECT_EQ(g_releaseDc, 0);
+}
+
+}  // namespace
