@@ -4,6 +4,7 @@
 
 #include "preview/marzul_r.h"
 #include "runtime/resources.h"
+#include "runtime/system_api.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
 
@@ -109,6 +110,27 @@ TEST(PreviewWindow, GoesWithTheHostsArea) {
   EXPECT_FALSE(preview->Loaded());
   MSG quit;
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+HWND g_dyingHost = nullptr;
+
+// The host's area answers where it is, then goes away before the preview
+// has been placed in it.
+BOOL WINAPI RectThenHostDies(HWND window, LPRECT rect) {
+  const BOOL ok = rt::RealSystem().GetWindowRect(window, rect);
+  DestroyWindow(g_dyingHost);
+  return ok;
+}
+
+TEST(PreviewWindow, AHostThatDiesWhileThePreviewIsPlacedEndsIt) {
+  wintest::SystemRestorer restorer;
+  HostArea host(152, 112);
+  g_dyingHost = host.Area();
+  rt::System().GetWindowRect = RectThenHostDies;
+  const int formsBefore = rt::LiveForms();
+  auto preview = Marzul_B::PlacePreview(host.Area());
+  EXPECT_EQ(preview, nullptr);
+  EXPECT_EQ(rt::LiveForms(), formsBefore);
 }
 
 }  // namespace
