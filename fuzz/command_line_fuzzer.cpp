@@ -117,8 +117,8 @@ std::optional<std::int32_t> ReferenceHostWindow(std::u16string_view line) {
   if (digits == 0) {
     return 0;
   }
-  if (i + 1 < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' ||
-                              text[i] == u'D')) {
+  if (i + 1 < text.size() &&
+      (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
     std::size_t j = i + 1;
     std::string exponent = "e";
     if (text[j] == u'+' || text[j] == u'-') {
@@ -171,8 +171,8 @@ void CheckProgramNameRemoved(std::u16string_view full) {
   fuzz::Check(arguments.size() <= full.size() &&
                   arguments.data() == full.data() + (full.size() - arguments.size()),
               "ArgumentsOf is not a tail of the command line", full);
-  fuzz::Check(arguments.empty() || !IsBlank(arguments.front()),
-              "the arguments start with a blank", full);
+  fuzz::Check(arguments.empty() || !IsBlank(arguments.front()), "the arguments start with a blank",
+              full);
 
   std::u16string_view name = full.substr(0, full.size() - arguments.size());
   const std::size_t headLength = name.size();

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string UpToFirstNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string UpToFirstNul(std::string_view text) {
+  return std::string(text.substr(0, text.find('\0')));
+}
 
 }  // namespace
 
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The read buffer is exactly the fuzzer's bytes, so reading one byte past
   // it is caught by AddressSanitizer.
   const std::string upToNul = torvane::TextUpToNul(text.data(), text.size());
-  fuzz::Check(upToNul == UpToFirstNul(text),
-              "the buffer's text does not end at its first NUL", text);
+  fuzz::Check(upToNul == UpToFirstNul(text), "the buffer's text does not end at its first NUL",
+              text);
   return 0;
 }

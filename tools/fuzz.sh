@@ -37,7 +37,8 @@ build=build/fuzz
 # Warnings are the normal builds' and the linter's business; a new clang
 # warning elsewhere must not stop the fuzzers from running.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTORVANE_FUZZ=ON -DTORVANE_SANITIZE=ON -DTORVANE_WERROR=OFF >/dev/null || exit 1
+  -DTORVANE_FUZZ=ON -DTORVANE_SANITIZE=ON -DTORVANE_WERROR=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  >/dev/null || exit 1
 cmake --build "$build" --target fuzzers || exit 1
 
 if [ $# -gt 0 ]; then

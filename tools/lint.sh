@@ -1,0 +1,110 @@
+#!/bin/bash
+# Checks the tree with clang-format (.clang-format) and clang-tidy
+# (.clang-tidy) and fails on any finding.
+#
+#   tools/lint.sh [FILE...]     default: every C++ file in the tree
+#
+# Portable files are checked as the native build compiles them
+# (build/native/compile_commands.json), the Windows code as mingw-w64
+# compiles it (build/windows/compile_commands.json, with clang targeting
+# x86_64-w64-mingw32 and the mingw headers), the fuzzers as the fuzz build
+# does. Headers are checked through the files that include them. Ends with
+# the count of findings per file.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+
+for tool in clang-format clang-tidy; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (tools/install-deps.sh)" >&2; exit 2; }
+done
+
+# The compile databases come from configuring; nothing needs building.
+configure() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/compile_commands.json" ]; then
+    "$@" >/dev/null || { echo "could not configure $dir" >&2; exit 1; }
+  fi
+}
+configure build/native cmake --preset native -G Ninja
+configure build/windows cmake --preset windows -G Ninja
+configure build/fuzz env CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja \
+  -DTORVANE_FUZZ=ON -DTORVANE_SANITIZE=ON -DTORVANE_WERROR=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+if [ $# -gt 0 ]; then
+  files=("$@")
+else
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
+    sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+fi
+
+# The source files each database compiles, relative to the tree.
+listed() {
+  python3 - "$1" "$root" <<'PY'
+import json, os, sys
+root = sys.argv[2]
+for entry in json.load(open(sys.argv[1])):
+    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if path.startswith(root + "/") and "/build/" not in path[len(root):]:
+        print(os.path.relpath(path, root))
+PY
+}
+declare -A database
+while read -r f; do database[$f]=windows; done < <(listed build/windows/compile_commands.json)
+while read -r f; do database[$f]=fuzz; done < <(listed build/fuzz/compile_commands.json)
+while read -r f; do database[$f]=native; done < <(listed build/native/compile_commands.json)
+
+native=()
+windows=()
+fuzz=()
+for f in "${files[@]}"; do
+  case "${database[$f]:-}" in
+    native) native+=("$f") ;;
+    windows) windows+=("$f") ;;
+    fuzz) fuzz+=("$f") ;;
+  esac
+done
+
+# clang 14 does not find Debian's mingw-w64 libstdc++ (its folder is named
+# 12-posix), so it is named here, taken from the cross compiler itself.
+mingw_args=(--extra-arg-before=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
+while read -r dir; do
+  case "$dir" in
+    */include/c++*) mingw_args+=("--extra-arg=-isystem$(realpath "$dir")") ;;
+  esac
+done < <(echo | x86_64-w64-mingw32-g++-posix -x c++ -E -v - 2>&1 |
+  sed -n '/<\.\.\.> search starts/,/End of/p' | sed 's/^ //')
+
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+
+tidy() {
+  local db=$1
+  shift
+  [ $# -gt 0 ] || return 0
+  local extra=()
+  [ "$db" = windows ] && extra=("${mingw_args[@]}")
+  printf '%s\0' "$@" |
+    xargs -0 -P "$jobs" -n 1 clang-tidy -p "build/$db" --quiet "${extra[@]}" 2>/dev/null
+}
+
+{
+  clang-format --dry-run -Werror "${files[@]}" 2>&1
+  tidy native "${native[@]}"
+  tidy windows "${windows[@]}"
+  tidy fuzz "${fuzz[@]}"
+} | grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$root/||" |
+  grep -v '^build/' | sort -u >"$report"
+
+if [ ! -s "$report" ]; then
+  echo "lint: clean (${#files[@]} files)"
+  exit 0
+fi
+cat "$report"
+echo
+echo "findings per file (format, tidy):"
+awk -F: '{ file = $1; if ($0 ~ /clang-format-violations/) format[file]++; else tidy[file]++; seen[file] = 1 }
+  END { for (f in seen) printf "%5d %5d  %s\n", format[f], tidy[f], f }' "$report" | sort -k3
+echo "$(grep -c clang-format-violations "$report") format, $(grep -vc clang-format-violations "$report") tidy findings"
+exit 1
