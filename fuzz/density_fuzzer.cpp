@@ -1,11 +1,9 @@
 // The density as the settings file stores it: any text, read with the
 // user's decimal separator ('.' or ','). The reference lets the C library
-// decide what a number is: after trimming the blanks and swapping the
-// separator for '.', a text of plain decimal characters that strtod reads to
-// its end is a number, and nothing else is.
+// decide what a number is (fuzz::StrtodNumber); the density is its floor
+// when that fits in 16 bits, and the value held before otherwise.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,35 +14,6 @@
 #include "startup/settings_logic.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-// nullopt: not a number. An infinite value is a number too large for a
-// double, which the reader refuses as well.
-std::optional<double> ReferenceNumber(std::string_view text, char separator) {
-  std::string body(Trimmed(text));
-  if (body.empty() || body.find_first_not_of("+-0123456789.,eE") != std::string::npos) {
-    return std::nullopt;
-  }
-  if (separator == ',') {
-    for (char& c : body) {
-      c = c == ',' ? '.' : (c == '.' ? ',' : c);
-    }
-  }
-  char* end = nullptr;
-  const double value = std::strtod(body.c_str(), &end);
-  if (end != body.c_str() + body.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 std::string Show(std::optional<double> value) {
   return value ? std::to_string(*value) : std::string("not a number");
@@ -67,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fromAlphabet ? fuzz::FromAlphabet(data, size, std::string_view("0123456789 \t+-.,eEx\n"))
                    : std::string(reinterpret_cast<const char*>(data), size);
 
-  const auto expected = ReferenceNumber(text, separator);
+  const auto expected = fuzz::StrtodNumber(text, separator);
   const auto read = torvane::ReadLocaleNumber(text, separatorText);
   const bool readAsExpected =
       expected && std::isfinite(*expected) ? (read && *read == *expected) : !read;

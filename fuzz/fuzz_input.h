@@ -1,12 +1,14 @@
 // Shared by the fuzzers: turning libFuzzer's bytes into the text a reader
-// sees, and stopping with a readable report when a result is wrong, so that
-// libFuzzer keeps the input as a crash.
+// sees, the C library's view of what a number is, and stopping with a
+// readable report when a result is wrong, so that libFuzzer keeps the input
+// as a crash.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,32 @@ std::basic_string<Char> FromAlphabet(const std::uint8_t* data, std::size_t size,
   return text;
 }
 
+// A stored number as the C library sees it: after trimming blanks and tabs
+// and swapping the separator for '.', a text of plain decimal characters
+// that strtod reads to its end is a number, and nothing else is. An
+// infinite result is a number too large for a double.
+inline std::optional<double> StrtodNumber(std::string_view text, char separator) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string body(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+  if (body.find_first_not_of("+-0123456789.,eE") != std::string::npos) {
+    return std::nullopt;
+  }
+  if (separator == ',') {
+    for (char& c : body) {
+      c = c == ',' ? '.' : (c == '.' ? ',' : c);
+    }
+  }
+  char* end = nullptr;
+  const double value = std::strtod(body.c_str(), &end);
+  if (end != body.c_str() + body.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 inline std::string Printable(std::u16string_view text) {
   std::string out;
   for (const char16_t c : text.substr(0, 200)) {
@@ -38,6 +66,10 @@ inline std::string Printable(std::u16string_view text) {
     }
   }
   return out;
+}
+
+inline std::string Printable(std::wstring_view text) {
+  return Printable(std::u16string(text.begin(), text.end()));
 }
 
 inline std::string Printable(std::string_view text) {
