@@ -1,6 +1,7 @@
 #include "runtime/property_bag.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "runtime/conversions.h"
@@ -119,14 +120,11 @@ std::optional<std::wstring> ToText(const PropertyValue& value) {
     return std::to_wstring(*i);
   }
   if (const auto* d = std::get_if<double>(&value)) {
-    if (*d == std::floor(*d) && std::fabs(*d) < 1e15) {
-      return std::to_wstring(static_cast<long long>(*d));
-    }
-    std::string text = std::to_string(*d);
-    while (!text.empty() && text.back() == '0') {
-      text.pop_back();
-    }
-    return std::wstring(text.begin(), text.end());
+    // Fifteen significant digits, as a double shows itself as text.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15G", *d);
+    const std::string narrow(text);
+    return std::wstring(narrow.begin(), narrow.end());
   }
   return std::nullopt;
 }

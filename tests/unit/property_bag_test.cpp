@@ -71,6 +71,11 @@ TEST(PropertyBag, ConversionsFailOutsideTheTargetsRange) {
   EXPECT_EQ(ToBoolean(std::wstring(L"True")), true);
   EXPECT_EQ(ToBoolean(std::wstring(L"no")), std::nullopt);
   EXPECT_EQ(ToText(int64_t{12}), std::wstring(L"12"));
+  EXPECT_EQ(ToText(3.0), std::wstring(L"3"));
+  EXPECT_EQ(ToText(2.5), std::wstring(L"2.5"));
+  EXPECT_EQ(ToText(1e-7), std::wstring(L"1E-07"));  // small values keep their digits
+  EXPECT_EQ(ToText(1e20), std::wstring(L"1E+20"));
+  EXPECT_EQ(ToText(0.1 + 0.2), std::wstring(L"0.3"));
   EXPECT_EQ(ToText(DesignFontDescription()), std::nullopt);
   EXPECT_EQ(ToFont(std::wstring(L"Arial")), std::nullopt);
 }
