@@ -1,9 +1,12 @@
 #include "settings/settings_mode.h"
 
+#include "settings/marzul_p.h"
+
 namespace Marzul_B {
 
-// The settings dialog is not part of the program yet: settings mode opens
-// nothing and ends.
-void RunSettingsMode() {}
+void RunSettingsMode() {
+  Marzul_P dialog;
+  dialog.ShowModal();
+}
 
 }  // namespace Marzul_B

@@ -1,0 +1,102 @@
+#include "runtime/scroll_bar.h"
+
+#include <algorithm>
+
+#include "runtime/app_screen.h"
+
+namespace rt {
+namespace {
+
+// The object behind a bar's window, found again from the parent's message.
+constexpr wchar_t kOwnerProperty[] = L"rt.ScrollBar";
+
+}  // namespace
+
+ScrollBar::~ScrollBar() {
+  // The window may have gone with its parent already, its handle reused.
+  if (hwnd_ != nullptr && IsWindow(hwnd_) && GetPropW(hwnd_, kOwnerProperty) == this) {
+    RemovePropW(hwnd_, kOwnerProperty);
+    DestroyWindow(hwnd_);
+  }
+}
+
+bool ScrollBar::Create(HWND parent, double left, double top, double width, double height) {
+  hwnd_ = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
+                          TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+                          TwipsToPixelsY(height), parent, nullptr, GetModuleHandleW(nullptr),
+                          nullptr);
+  if (hwnd_ == nullptr) {
+    return false;
+  }
+  SetPropW(hwnd_, kOwnerProperty, this);
+  ShowPosition();
+  return true;
+}
+
+bool ScrollBar::SetValue(std::int16_t value) {
+  if (value < min_ || value > max_) {
+    return false;
+  }
+  if (value != value_) {
+    value_ = value;
+    ShowPosition();
+    if (Change) {
+      Change();
+    }
+  }
+  return true;
+}
+
+bool ScrollBar::SetRange(std::int16_t min, std::int16_t max) {
+  if (min > max) {
+    return false;
+  }
+  min_ = min;
+  max_ = max;
+  const auto inRange = std::clamp(value_, min_, max_);
+  ShowPosition();
+  SetValue(inRange);
+  return true;
+}
+
+void ScrollBar::ShowPosition() const {
+  if (hwnd_ == nullptr) {
+    return;
+  }
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
+  info.nMin = min_;
+  info.nMax = max_;
+  info.nPos = value_;
+  SetScrollInfo(hwnd_, SB_CTL, &info, TRUE);
+}
+
+void ScrollBar::OnScroll(int code, int position) {
+  int next = value_;
+  switch (code) {
+    case SB_LINEUP: next -= smallChange_; break;
+    case SB_LINEDOWN: next += smallChange_; break;
+    case SB_PAGEUP: next -= largeChange_; break;
+    case SB_PAGEDOWN: next += largeChange_; break;
+    case SB_TOP: next = min_; break;
+    case SB_BOTTOM: next = max_; break;
+    case SB_THUMBPOSITION: next = position; break;
+    default: return;  // tracking and the end of a scroll move nothing
+  }
+  SetValue(static_cast<std::int16_t>(std::clamp<int>(next, min_, max_)));
+}
+
+bool ScrollBar::Reflect(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_VSCROLL || lParam == 0) {
+    return false;
+  }
+  auto* bar = static_cast<ScrollBar*>(GetPropW(reinterpret_cast<HWND>(lParam), kOwnerProperty));
+  if (bar == nullptr) {
+    return false;
+  }
+  bar->OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+  return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,56 @@
+// A vertical scroll bar: the system's own SCROLLBAR control, with the value,
+// range and steps kept here. The system tells the parent about every arrow
+// click and key (WM_VSCROLL); the parent hands the message back through
+// Reflect, the value moves within the range and Change runs when it moved.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "runtime/control.h"
+
+namespace rt {
+
+class ScrollBar : public Control {
+ public:
+  ScrollBar() = default;
+  ~ScrollBar() override;
+
+  // A child of `parent` with a tab stop; position and size in twips.
+  bool Create(HWND parent, double left, double top, double width, double height);
+  HWND hWnd() const { return hwnd_; }
+
+  std::int16_t Value() const { return value_; }
+  // A value outside Min..Max is refused (false) and the value stays.
+  bool SetValue(std::int16_t value);
+  std::int16_t Min() const { return min_; }
+  std::int16_t Max() const { return max_; }
+  // Min not above Max; the value is pulled into the new range.
+  bool SetRange(std::int16_t min, std::int16_t max);
+  std::int16_t SmallChange() const { return smallChange_; }
+  void SetSmallChange(std::int16_t step) { smallChange_ = step; }
+  std::int16_t LargeChange() const { return largeChange_; }
+  void SetLargeChange(std::int16_t step) { largeChange_ = step; }
+
+  // After every change of the value, by the user or by code.
+  std::function<void()> Change;
+
+  // The parent's side: a WM_VSCROLL from one of these bars moves its value;
+  // true when the message was one of theirs.
+  static bool Reflect(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void OnScroll(int code, int position);
+  void ShowPosition() const;
+
+  HWND hwnd_ = nullptr;
+  std::int16_t value_ = 0;
+  std::int16_t min_ = 0;
+  std::int16_t max_ = 32767;
+  std::int16_t smallChange_ = 1;
+  std::int16_t largeChange_ = 1;
+};
+
+}  // namespace rt

@@ -1,0 +1,279 @@
+#include "settings/marzul_p.h"
+
+#include <string>
+#include <utility>
+
+#include "runtime/app_screen.h"
+#include "runtime/conversions.h"
+#include "runtime/font.h"
+#include "runtime/property_bag.h"
+#include "runtime/resources.h"
+#include "runtime/system_api.h"
+#include "runtime/text.h"
+#include "settings/dialog_logic.h"
+#include "startup/marzul_b.h"
+#include "startup/settings_logic.h"
+#include "warp/warp_frame_copy.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kCentred = 2;
+constexpr int kDefaultPointer = 0;
+constexpr int kHourglass = 11;
+
+// Shape1: the white outline framing lbl(0), in twips.
+constexpr double kShapeLeft = 360.0;
+constexpr double kShapeTop = 4140.0;
+constexpr double kShapeWidth = 1575.0;
+constexpr double kShapeHeight = 315.0;
+
+rt::FormDesign DialogDesign() {
+  rt::FormDesign design;
+  design.Caption = L"Torvaneの設定";
+  design.Border = rt::BorderStyle::FixedSingle;
+  design.BackColour = RGB(0x80, 0x80, 0x80);
+  design.PersistentDrawing = true;
+  design.ControlBox = true;
+  design.ClientWidth = 5595.0;
+  design.ClientHeight = 5280.0;
+  design.Icon = rt::LoadDialogIcon(32);
+  return design;
+}
+
+// What the form keeps for each button between design and run time: the
+// caption and the font, every other property at its default.
+rt::PropertyBag StoredButton(const wchar_t* caption) {
+  rt::PropertyBag bag;
+  bag.Set("Caption", std::wstring(caption));
+  bag.Set("Font", rt::DesignFontDescription());
+  return bag;
+}
+
+}  // namespace
+
+Marzul_P::Marzul_P() : rt::Form(DialogDesign()), Timer1([this] { Timer1_Timer(); }, 20) {
+  for (const int index : {0, 1, 9}) {
+    lbl.try_emplace(index);
+  }
+}
+
+Marzul_P::~Marzul_P() {
+  Timer1.SetEnabled(false);
+  // The labels go before the form's window: it must not paint them then.
+  for (const rt::Label* label : {&lbl_URL, &lbl.at(0), &lbl_Den, &lbl.at(1), &lbl.at(9)}) {
+    RemoveLabel(*label);
+  }
+}
+
+void Marzul_P::CreateLabel(rt::Label& label, float left, float top, float width, float height,
+                           const std::wstring& caption, int alignment, bool autoSize) {
+  label.SetFont(rt::Font::Design());
+  label.SetForeColor(kWhite);
+  label.SetBackStyle(0);
+  label.SetAlignment(alignment);
+  label.Move(left, top, width, height);
+  label.SetCaption(caption);
+  AddLabel(label);
+  label.SetAutoSize(autoSize);
+  Controls_.push_back(&label);
+}
+
+// Created in tab order, so the windows' z-order is the order Tab walks.
+void Marzul_P::CreateControls() {
+  Display.Create(hWnd(), 360, 360, 4800, 3600);
+  Display.MouseMove = [this](const rt::MouseArgs& args) { Display_MouseMove(args); };
+
+  CreateLabel(lbl_URL, 360, 4800, 3105, 195, kMakerAddress, 0, true);
+  lbl_URL.GetFont()->SetUnderline(true);
+  lbl_URL.SetMouseIcon(rt::LoadHandCursor());
+  lbl_URL.Click = [this] { lbl_URL_Click(); };
+
+  Master.Create(hWnd(), 5940, 360, 4800, 3600);
+  if (HBITMAP sample = rt::LoadSampleBitmap()) {
+    Master.SetPicture(sample);
+    DeleteObject(sample);
+  }
+
+  Cmd_OK.Create(hWnd(), 3840, 4620, 1335, 375);
+  Cmd_OK.ReadProperties(StoredButton(L"設定"));
+  Cmd_OK.Click = [this] { Cmd_OK_Click(); };
+  Controls_.push_back(&Cmd_OK);
+
+  Cmd_Can.Create(hWnd(), 3840, 4140, 1335, 375);
+  Cmd_Can.ReadProperties(StoredButton(L"ｷｬﾝｾﾙ"));
+  Cmd_Can.Click = [this] { Cmd_Can_Click(); };
+  Controls_.push_back(&Cmd_Can);
+
+  CreateLabel(lbl.at(0), 360, 4200, 1575, 195, L"次元密度", kCentred, false);
+
+  VS_Den.Create(hWnd(), 2100, 4140, 435, 375);
+  VS_Den.SetRange(torvane::kSpinnerMin, torvane::kSpinnerMax);
+  VS_Den.SetSmallChange(1);
+  VS_Den.SetLargeChange(1);
+  VS_Den.SetValue(10);
+  VS_Den.Change = [this] { VS_Den_Change(); };
+  Controls_.push_back(&VS_Den);
+
+  CreateLabel(lbl_Den, 2580, 4200, 255, 195, L"9", kCentred, false);
+  CreateLabel(lbl.at(1), 2880, 4200, 540, 195, L"↓high", 0, true);
+  // Element 9 belongs to the array but has no place on the form.
+  CreateLabel(lbl.at(9), 0, 0, 0, 0, L"", 0, false);
+  lbl.at(9).SetVisible(false);
+}
+
+void Marzul_P::Form_Load() {
+  SetWidth(torvane::kDialogOuterWidth);
+  SetHeight(torvane::kDialogOuterHeight);
+
+  const torvane::DialogPosition place =
+      torvane::DialogPlacement(rt::Screen::Width(), rt::Screen::Height(), Width(), Height());
+  Move(place.Left ? *place.Left : Left(), place.Top ? *place.Top : Top());
+
+  PrepareButtons(*this, true, true);
+  StartSample();
+
+  // A stored density outside the range shows, and saves, the nearest limit.
+  VS_Den.SetValue(torvane::SpinnerValueFor(Marzul_B::Density));
+  lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));
+
+  Timer1.SetEnabled(true);
+
+  POINT pointer{};
+  if (rt::System().GetCursorPos(&pointer)) {
+    if (const auto x = torvane::RoundToInt16(pointer.x)) {
+      Marzul_B::AnimPointX = *x;
+    }
+    if (const auto y = torvane::RoundToInt16(pointer.y)) {
+      Marzul_B::AnimPointY = *y;
+    }
+  } else {
+    Marzul_B::AnimPointX = 0;
+    Marzul_B::AnimPointY = 0;
+  }
+  Marzul_B::AnimateOpen(hWnd());
+  rt::Screen::SetMousePointer(kDefaultPointer);
+}
+
+void Marzul_P::Form_Resize() {
+  const int width = static_cast<int>(ScaleWidth());
+  for (const torvane::GradientRow& row : torvane::BackgroundGradient(ScaleHeight())) {
+    Line(0, row.Y, width, row.Y, RGB(row.Red, row.Green, row.Blue));
+  }
+}
+
+void Marzul_P::Form_Unload(int& /*cancel*/) {
+  Timer1.SetEnabled(false);
+  Marzul_B::AnimateClose(hWnd());
+}
+
+void Marzul_P::PaintLightweight(HDC dc) {
+  const int left = rt::TwipsToPixelsX(kShapeLeft);
+  const int top = rt::TwipsToPixelsY(kShapeTop);
+  const int right = rt::TwipsToPixelsX(kShapeLeft + kShapeWidth);
+  const int bottom = rt::TwipsToPixelsY(kShapeTop + kShapeHeight);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  SetDCPenColor(dc, kWhite);
+  Rectangle(dc, left, top, right, bottom);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+}
+
+void Marzul_P::StartSample() {
+  const auto width = torvane::RoundToInt32(Display.ScaleWidth());
+  const auto height = torvane::RoundToInt32(Display.ScaleHeight());
+  if (width && height) {
+    BitBlt(Display.hDC(), 0, 0, *width, *height, Master.hDC(), 0, 0, SRCCOPY);
+  }
+  Display.SetPictureFromImage();
+  Marzul_B::ZoomPercent = 100;
+  if (const auto x = torvane::SampleCentre(Display.ScaleWidth())) {
+    SampleX_ = *x;
+  }
+  if (const auto y = torvane::SampleCentre(Display.ScaleHeight())) {
+    SampleY_ = *y;
+  }
+}
+
+void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
+  if (const auto x = torvane::RoundToInt32(args.X)) {
+    SampleX_ = *x;
+  }
+  if (const auto y = torvane::RoundToInt32(args.Y)) {
+    SampleY_ = *y;
+  }
+}
+
+void Marzul_P::Timer1_Timer() {
+  torvane::WarpFrameCopy(Display, Master.hDC(), SampleX_, SampleY_);
+}
+
+void Marzul_P::VS_Den_Change() {
+  lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));
+}
+
+void Marzul_P::Cmd_OK_Click() {
+  const std::string value = torvane::SignedNumberText(VS_Den.Value());
+  const std::string path = Marzul_B::SettingsPath();
+  Marzul_B::WriteIniString(torvane::kSettingsSection, torvane::kDensityKey, value, path);
+  // Screen savers usually live in a folder users cannot write to; closing as
+  // if saved would lose the choice without a word.
+  const std::string stored =
+      Marzul_B::ReadIniString(torvane::kSettingsSection, torvane::kDensityKey, path);
+  if (!torvane::SameStoredValue(value, stored)) {
+    MessageBoxW(hWnd(), L"設定を保存できませんでした。", L"Torvane", MB_OK | MB_ICONWARNING);
+  }
+  Unload();
+}
+
+void Marzul_P::Cmd_Can_Click() { Unload(); }
+
+void Marzul_P::lbl_URL_Click() {
+  rt::Screen::SetMousePointer(kHourglass);
+  rt::System().ShellExecuteW(hWnd(), L"open", lbl_URL.Caption().c_str(), L"", L"", SW_SHOWNORMAL);
+  rt::Screen::SetMousePointer(kDefaultPointer);
+}
+
+void Marzul_P::PrepareButtons(Marzul_P& form, bool initialise, bool enable) {
+  for (rt::Control* control : form.Controls()) {
+    if (dynamic_cast<Command*>(control) == nullptr) {
+      continue;
+    }
+    if (initialise) {
+      control->CallByName("Initialize");
+    } else {
+      control->LetByName("Enabled", enable);
+    }
+  }
+}
+
+void Marzul_P::RestoreFocus() {
+  HWND target = lastFocus_;
+  if (target == nullptr || !IsWindow(target) || !IsChild(hWnd(), target)) {
+    target = GetNextDlgTabItem(hWnd(), nullptr, FALSE);
+  }
+  if (target != nullptr) {
+    SetFocus(target);
+  }
+}
+
+LRESULT Marzul_P::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (rt::ScrollBar::Reflect(message, wParam, lParam)) {
+    return 0;
+  }
+  if (message == WM_ACTIVATE) {
+    // The focus stays with the controls, as in a dialog: the first tab stop
+    // at first, afterwards the control that had it.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+      HWND focus = GetFocus();
+      if (focus != nullptr && IsChild(hWnd(), focus)) {
+        lastFocus_ = focus;
+      }
+    } else {
+      RestoreFocus();
+      return 0;
+    }
+  }
+  return rt::Form::OnMessage(message, wParam, lParam);
+}

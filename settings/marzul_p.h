@@ -1,0 +1,70 @@
+// The settings dialog: the density spinner, OK and Cancel, the maker's
+// address, and a live sample of the effect on the built-in picture.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "button/command.h"
+#include "runtime/control.h"
+#include "runtime/form.h"
+#include "runtime/label.h"
+#include "runtime/picture_box.h"
+#include "runtime/scroll_bar.h"
+#include "runtime/timer.h"
+
+// The maker's home page: the address label's caption and what it opens.
+inline constexpr wchar_t kMakerAddress[] = L"https://torvane.example/";
+
+class Marzul_P : public rt::Form {
+ public:
+  Marzul_P();
+  ~Marzul_P() override;
+
+  rt::PictureBox Display;
+  rt::PictureBox Master;
+  // A control array: elements 0, 1 and 9.
+  std::map<int, rt::Label> lbl;
+  rt::ScrollBar VS_Den;
+  rt::Label lbl_Den;
+  Command Cmd_OK;
+  Command Cmd_Can;
+  rt::Label lbl_URL;
+  rt::Timer Timer1;
+
+  // The design's controls in creation order (the tab order).
+  const std::vector<rt::Control*>& Controls() const { return Controls_; }
+  std::int32_t SampleX() const { return SampleX_; }
+  std::int32_t SampleY() const { return SampleY_; }
+
+  // Handlers, reachable for the tests that drive them directly.
+  void Timer1_Timer();
+  void Display_MouseMove(const rt::MouseArgs& args);
+
+ protected:
+  void CreateControls() override;
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_Unload(int& cancel) override;
+  void PaintLightweight(HDC dc) override;
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void CreateLabel(rt::Label& label, float left, float top, float width, float height,
+                   const std::wstring& caption, int alignment, bool autoSize);
+  void StartSample();
+  void VS_Den_Change();
+  void Cmd_OK_Click();
+  void Cmd_Can_Click();
+  void lbl_URL_Click();
+  void RestoreFocus();
+  static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
+
+  std::vector<rt::Control*> Controls_;
+  std::int32_t SampleX_ = 0;
+  std::int32_t SampleY_ = 0;
+  HWND lastFocus_ = nullptr;
+};

@@ -1,0 +1,773 @@
+// The settings dialog in this process: its window, spinner, saving, address
+// and live sample, with the settings file kept in a folder of the test's own
+// and the calls that reach beyond the program observed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/app_screen.h"
+#include "runtime/system_api.h"
+#include "runtime/text.h"
+#include "settings/marzul_p.h"
+#include "startup/marzul_b.h"
+#include "startup/settings_logic.h"
+#include "tests/win/support/wine_test_support.h"
+
+namespace {
+
+// --- Stand-ins for the system -------------------------------------------
+
+std::string g_iniPath;
+bool g_failWrites = false;
+struct Write {
+  std::string section, key, value, file;
+};
+std::vector<Write> g_writes;
+struct Animation {
+  HWND window;
+  int kind;
+  RECT from, to;
+};
+std::vector<Animation> g_animations;
+struct Shell {
+  HWND window;
+  std::wstring operation, file, parameters, directory;
+  INT show;
+  int pointer;
+};
+std::vector<Shell> g_shell;
+POINT g_cursor{700, 20};
+bool g_cursorFails = false;
+
+std::string Text(LPCSTR s) { return s != nullptr ? std::string(s) : std::string("<null>"); }
+
+DWORD WINAPI RedirectedRead(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, DWORD size,
+                            LPCSTR) {
+  return rt::RealSystem().GetPrivateProfileStringA(section, key, fallback, buffer, size,
+                                                   g_iniPath.c_str());
+}
+
+BOOL WINAPI RecordedWrite(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  g_writes.push_back({Text(section), Text(key), Text(value), Text(file)});
+  if (g_failWrites) {
+    return FALSE;
+  }
+  return rt::RealSystem().WritePrivateProfileStringA(section, key, value, g_iniPath.c_str());
+}
+
+BOOL WINAPI RecordedAnimation(HWND window, int kind, const RECT* from, const RECT* to) {
+  g_animations.push_back({window, kind, *from, *to});
+  return TRUE;
+}
+
+HINSTANCE WINAPI RecordedShell(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
+                               LPCWSTR directory, INT show) {
+  g_shell.push_back({window, operation, file, parameters, directory, show,
+                     rt::Screen::MousePointer()});
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+BOOL WINAPI ChosenCursorPos(LPPOINT point) {
+  if (g_cursorFails) {
+    return FALSE;
+  }
+  *point = g_cursor;
+  return TRUE;
+}
+
+// --- Message boxes: answered by a timer of this thread, which their own
+// modal loop dispatches.
+
+struct Message {
+  std::wstring title, text;
+};
+std::vector<Message> g_messages;
+
+BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  wchar_t title[128] = {};
+  wchar_t text[256] = {};
+  GetWindowTextW(window, title, 128);
+  GetDlgItemTextW(window, 0xFFFF, text, 256);
+  g_messages.push_back({title, text});
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), AnswerMessageBox, 0);
+}
+
+// --- Real input, through the system's input queue -------------------------
+
+void MoveMouse(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  SendInput(1, &input, sizeof input);
+  wintest::Pump(150);
+}
+
+void LeftButton(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  wintest::Pump(150);
+}
+
+POINT ScreenPoint(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  return p;
+}
+
+// Press and release queued together: a scroll bar's arrow runs a loop of
+// its own until the release arrives.
+void ClickAt(POINT screen) {
+  MoveMouse(screen);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+  wintest::Pump(150);
+}
+
+POINT CentreOf(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  return ScreenPoint(window, r.right / 2, r.bottom / 2);
+}
+
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+COLORREF ScreenPixel(POINT p) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// --- A PNG of a screen area, for a person to look at ----------------------
+
+std::uint32_t Crc(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (const unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) {
+      crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+  }
+  return ~crc;
+}
+
+void PutBigEndian(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<char>((v >> shift) & 0xFFU));
+  }
+}
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
+  const std::string body = std::string(type) + data;
+  png += body;
+  PutBigEndian(png, Crc(body));
+}
+
+// Uncompressed deflate blocks: larger files, no library.
+bool SaveScreenPng(const RECT& area, const std::wstring& path) {
+  const int w = area.right - area.left;
+  const int h = area.bottom - area.top;
+  std::string raw;
+  HDC screen = GetDC(nullptr);
+  for (int y = 0; y < h; ++y) {
+    raw.push_back('\0');
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = GetPixel(screen, area.left + x, area.top + y);
+      raw.push_back(static_cast<char>(GetRValue(c)));
+      raw.push_back(static_cast<char>(GetGValue(c)));
+      raw.push_back(static_cast<char>(GetBValue(c)));
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  std::string z = "\x78\x01";
+  for (std::size_t at = 0; at < raw.size(); at += 65535) {
+    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+    z.push_back(at + n == raw.size() ? '\1' : '\0');
+    z.push_back(static_cast<char>(n & 0xFF));
+    z.push_back(static_cast<char>(n >> 8));
+    z.push_back(static_cast<char>(~n & 0xFF));
+    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+    z.append(raw, at, n);
+  }
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const unsigned char c : raw) {
+    a = (a + c) % 65521U;
+    b = (b + a) % 65521U;
+  }
+  PutBigEndian(z, (b << 16) | a);
+  std::string header;
+  PutBigEndian(header, static_cast<std::uint32_t>(w));
+  PutBigEndian(header, static_cast<std::uint32_t>(h));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", z);
+  Chunk(png, "IEND", "");
+  return wintest::WriteFileBytes(path, png);
+}
+
+// --- The fixture ------------------------------------------------------------
+
+class SettingsDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_writes.clear();
+    g_animations.clear();
+    g_shell.clear();
+    g_messages.clear();
+    g_failWrites = false;
+    g_cursor = POINT{700, 20};
+    g_cursorFails = false;
+    iniPath_ = folder_.Path() + L"\\Torvane.ini";
+    g_iniPath = rt::ToAnsi(iniPath_);
+    auto& system = rt::System();
+    system.GetPrivateProfileStringA = RedirectedRead;
+    system.WritePrivateProfileStringA = RecordedWrite;
+    system.DrawAnimatedRects = RecordedAnimation;
+    system.ShellExecuteW = RecordedShell;
+    MoveMouse(POINT{1000, 750});  // away from the dialog
+  }
+
+  void TearDown() override {
+    dialog_.reset();
+    wintest::Pump(50);  // the program's end posted by the last form is not ours
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
+
+  // Start-up reads the file, then the dialog loads and shows; the pointer
+  // position at load comes from the stand-in, later ones from the system.
+  Marzul_P& Open() {
+    Marzul_B::Density = 0;
+    Marzul_B::LoadDensity();
+    rt::System().GetCursorPos = ChosenCursorPos;
+    dialog_ = std::make_unique<Marzul_P>();
+    EXPECT_TRUE(dialog_->Load());
+    rt::System().GetCursorPos = rt::RealSystem().GetCursorPos;
+    dialog_->Show();
+    SetForegroundWindow(dialog_->hWnd());
+    wintest::Pump(300);
+    return *dialog_;
+  }
+
+  // The arrows of the 25-pixel spinner: the upper and the lower half.
+  void ClickArrow(bool down, int times) {
+    RECT r{};
+    GetClientRect(dialog_->VS_Den.hWnd(), &r);
+    const int y = down ? r.bottom - 4 : 4;
+    for (int i = 0; i < times; ++i) {
+      ClickAt(ScreenPoint(dialog_->VS_Den.hWnd(), r.right / 2, y));
+    }
+  }
+
+  std::wstring DenText() const { return dialog_->lbl_Den.Caption(); }
+
+  void StoreDensity(const std::string& value) {
+    ASSERT_TRUE(wintest::WriteFileBytes(
+        iniPath_, std::string("[Section]\r\n") + torvane::kDensityKey + "=" + value + "\r\n"));
+  }
+
+  std::vector<Write> ValueWrites() const {
+    std::vector<Write> writes;
+    for (const Write& w : g_writes) {
+      if (w.value != "<null>") {
+        writes.push_back(w);
+      }
+    }
+    return writes;
+  }
+
+  wintest::SystemRestorer restorer_;
+  wintest::TempFolder folder_;
+  std::wstring iniPath_;
+  std::unique_ptr<Marzul_P> dialog_;
+};
+
+// --- The window as designed -------------------------------------------------
+
+TEST_F(SettingsDialog, WindowIsPlacedSizedAndFramedAsDesigned) {
+  Marzul_P& d = Open();
+  wchar_t title[64] = {};
+  GetWindowTextW(d.hWnd(), title, 64);
+  EXPECT_STREQ(title, L"Torvaneの設定");
+  EXPECT_EQ(FindWindowW(nullptr, L"Torvaneの設定"), d.hWnd());
+  RECT outer{};
+  GetWindowRect(d.hWnd(), &outer);
+  EXPECT_TRUE(Same(outer, RECT{324, 128, 324 + 376, 128 + 384}))
+      << outer.left << "," << outer.top << " " << outer.right - outer.left << "x"
+      << outer.bottom - outer.top;
+  EXPECT_EQ(d.Left(), 4860);
+  EXPECT_EQ(d.Top(), 1920);
+
+  const LONG style = GetWindowLongW(d.hWnd(), GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CHILD), 0);
+  EXPECT_EQ(GetWindow(d.hWnd(), GW_OWNER), nullptr);
+  auto icon = reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0));
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP colour{};
+  GetObjectW(info.hbmColor, sizeof colour, &colour);
+  EXPECT_EQ(colour.bmWidth, 32);
+  EXPECT_EQ(colour.bmHeight, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+
+  // Windowed controls, in client pixels (twips / 15).
+  struct Place {
+    HWND window;
+    RECT rect;
+  };
+  for (const Place& p : {Place{d.Display.hWnd(), {24, 24, 344, 264}},
+                         Place{d.Master.hWnd(), {396, 24, 716, 264}},
+                         Place{d.VS_Den.hWnd(), {140, 276, 169, 301}},
+                         Place{d.Cmd_Can.hWnd(), {256, 276, 345, 301}},
+                         Place{d.Cmd_OK.hWnd(), {256, 308, 345, 333}}}) {
+    RECT r{};
+    GetWindowRect(p.window, &r);
+    MapWindowPoints(nullptr, d.hWnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_TRUE(Same(r, p.rect)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+  // Master lies right of the client area, so no pixel of it is seen.
+  RECT client{};
+  GetClientRect(d.hWnd(), &client);
+  EXPECT_LE(client.right, 396);
+  EXPECT_EQ(d.Master.ScaleWidth(), 320);
+  EXPECT_EQ(d.Master.ScaleHeight(), 240);
+  EXPECT_EQ(d.Display.ScaleWidth(), 320);
+
+  EXPECT_EQ(d.Cmd_OK.Caption(), L"設定");
+  EXPECT_EQ(d.Cmd_Can.Caption(), L"ｷｬﾝｾﾙ");
+  for (const Command* button : {&d.Cmd_OK, &d.Cmd_Can}) {
+    const rt::FontDescription font = button->Font()->Description();
+    EXPECT_EQ(font, rt::DesignFontDescription());
+    EXPECT_EQ(font.Name, L"ＭＳ Ｐゴシック");
+  }
+  EXPECT_EQ(d.Timer1.Interval(), 20U);
+  EXPECT_TRUE(d.Timer1.Enabled());
+}
+
+TEST_F(SettingsDialog, LabelsAreWhiteTransparentJapaneseText) {
+  Marzul_P& d = Open();
+  struct Expected {
+    const rt::Label* label;
+    const wchar_t* caption;
+    LONG left, top;
+    int alignment;
+    bool underlined;
+  };
+  for (const Expected& e : {Expected{&d.lbl.at(0), L"次元密度", 24, 280, 2, false},
+                            Expected{&d.lbl_Den, L"3", 172, 280, 2, false},
+                            Expected{&d.lbl.at(1), L"↓high", 192, 280, 0, false},
+                            Expected{&d.lbl_URL, kMakerAddress, 24, 320, 0, true}}) {
+    SCOPED_TRACE(rt::Narrow(e.caption));
+    EXPECT_EQ(e.label->Caption(), e.caption);
+    const RECT r = e.label->PixelRect();
+    EXPECT_EQ(r.left, e.left);
+    EXPECT_EQ(r.top, e.top);
+    EXPECT_EQ(e.label->Alignment(), e.alignment);
+    EXPECT_EQ(e.label->ForeColor(), RGB(255, 255, 255));
+    EXPECT_EQ(e.label->BackStyle(), 0);
+    const rt::FontDescription& font = e.label->GetFont()->Description();
+    EXPECT_EQ(font.Name, L"ＭＳ Ｐゴシック");
+    EXPECT_FLOAT_EQ(font.Size, 9.75F);
+    EXPECT_EQ(font.Weight, 400);
+    EXPECT_EQ(font.Charset, 128);
+    EXPECT_EQ(font.Underline, e.underlined);
+  }
+  // Sized to their text.
+  EXPECT_GT(d.lbl_URL.PixelRect().right, d.lbl_URL.PixelRect().left + 60);
+  EXPECT_GT(d.lbl.at(1).PixelRect().right, d.lbl.at(1).PixelRect().left + 10);
+  // The hand over the address, the arrow elsewhere.
+  ASSERT_NE(d.lbl_URL.MouseIcon(), nullptr);
+  EXPECT_EQ(d.lbl.at(0).MouseIcon(), nullptr);
+  // Element 9 is part of the array without a place of its own.
+  EXPECT_EQ(d.lbl.size(), 3U);
+  EXPECT_FALSE(d.lbl.at(9).Visible());
+}
+
+TEST_F(SettingsDialog, BackgroundIsTheGradientRightAcrossTheClientArea) {
+  Marzul_P& d = Open();
+  RECT client{};
+  GetClientRect(d.hWnd(), &client);
+  const int middle = client.bottom / 2;
+  for (const int x : {0, static_cast<int>(client.right) - 1}) {
+    EXPECT_EQ(ScreenPixel(ScreenPoint(d.hWnd(), x, 0)), RGB(0, 0, 30)) << x;
+    EXPECT_EQ(ScreenPixel(ScreenPoint(d.hWnd(), x, middle)), RGB(220, 220, 250)) << x;
+  }
+  // Shape1's white outline frames lbl(0); inside it the gradient shows.
+  EXPECT_EQ(ScreenPixel(ScreenPoint(d.hWnd(), 24, 286)), RGB(255, 255, 255));
+  EXPECT_EQ(ScreenPixel(ScreenPoint(d.hWnd(), 128, 286)), RGB(255, 255, 255));
+  EXPECT_EQ(ScreenPixel(ScreenPoint(d.hWnd(), 60, 276)), RGB(255, 255, 255));
+  EXPECT_NE(ScreenPixel(ScreenPoint(d.hWnd(), 26, 278)), RGB(255, 255, 255));
+}
+
+TEST_F(SettingsDialog, ButtonsAreInitialisedOkFirst) {
+  Marzul_P& d = Open();
+  const auto& controls = d.Controls();
+  const auto at = [&](const rt::Control* c) {
+    return std::find(controls.begin(), controls.end(), c) - controls.begin();
+  };
+  EXPECT_LT(at(&d.Cmd_OK), at(&d.Cmd_Can));
+  EXPECT_LT(at(&d.Cmd_Can), static_cast<std::ptrdiff_t>(controls.size()));
+  EXPECT_NE(d.Cmd_OK.FaceState(), 0);
+  EXPECT_NE(d.Cmd_Can.FaceState(), 0);
+}
+
+TEST_F(SettingsDialog, TabWalksTheButtonsAndTheSpinnerAndTheFocusedButtonIsSelected) {
+  Marzul_P& d = Open();
+  ASSERT_EQ(GetFocus(), d.Cmd_OK.hWnd()) << "the first tab stop has the focus";
+  EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateSelected);
+  const HWND order[] = {d.Cmd_Can.hWnd(), d.VS_Den.hWnd(), d.Cmd_OK.hWnd()};
+  for (const HWND next : order) {
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    IsDialogMessageW(d.hWnd(), &tab);
+    wintest::Pump(50);
+    EXPECT_EQ(GetFocus(), next);
+  }
+  EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateSelected);
+  EXPECT_NE(d.Cmd_Can.FaceState(), torvane::StateSelected);
+  // Shift+Tab goes back.
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  MSG back{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  IsDialogMessageW(d.hWnd(), &back);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(GetFocus(), d.VS_Den.hWnd());
+  // The spinner takes the arrow keys: down raises.
+  SendMessageW(d.VS_Den.hWnd(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(d.VS_Den.Value(), 4);
+  EXPECT_EQ(DenText(), L"4");
+}
+
+// --- The spinner --------------------------------------------------------------
+
+TEST_F(SettingsDialog, DownArrowRaisesUpArrowLowersWithinOneToTen) {
+  Marzul_P& d = Open();
+  EXPECT_EQ(d.VS_Den.Value(), 3);
+  EXPECT_EQ(DenText(), L"3");
+  ClickArrow(true, 4);
+  EXPECT_EQ(d.VS_Den.Value(), 7);
+  EXPECT_EQ(DenText(), L"7");
+  ClickArrow(false, 1);
+  EXPECT_EQ(DenText(), L"6");
+  ClickArrow(true, 6);
+  EXPECT_EQ(DenText(), L"10");
+  ClickArrow(false, 12);
+  EXPECT_EQ(d.VS_Den.Value(), 1);
+  EXPECT_EQ(DenText(), L"1");
+}
+
+TEST_F(SettingsDialog, StoredDensityOutsideTheRangeShowsAndSavesTheNearestLimit) {
+  struct Case {
+    const char* stored;
+    std::int16_t value;
+    const wchar_t* shown;
+    const char* saved;
+  };
+  for (const Case c : {Case{" 7", 7, L"7", " 7"}, Case{" 10", 10, L"10", " 10"},
+                       Case{"0", 1, L"1", " 1"}, Case{"-4", 1, L"1", " 1"},
+                       Case{"40", 10, L"10", " 10"}, Case{"abc", 1, L"1", " 1"}}) {
+    SCOPED_TRACE(c.stored);
+    StoreDensity(c.stored);
+    g_writes.clear();
+    Marzul_P& d = Open();
+    EXPECT_EQ(d.VS_Den.Value(), c.value);
+    EXPECT_EQ(DenText(), c.shown);
+    ClickAt(CentreOf(d.Cmd_OK.hWnd()));
+    const auto writes = ValueWrites();
+    ASSERT_EQ(writes.size(), 1U);
+    EXPECT_EQ(writes[0].value, c.saved);
+    EXPECT_FALSE(d.Loaded());
+    TearDown();
+  }
+}
+
+// --- Closing ------------------------------------------------------------------
+
+TEST_F(SettingsDialog, OkWritesTheSpinnersValueWithALeadingBlankAndCloses) {
+  Marzul_P& d = Open();
+  const HWND window = d.hWnd();
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  ClickArrow(true, 4);
+  ASSERT_EQ(DenText(), L"7");
+  ASSERT_TRUE(ValueWrites().empty());
+  ClickAt(CentreOf(d.Cmd_OK.hWnd()));
+  const auto writes = ValueWrites();
+  ASSERT_EQ(writes.size(), 1U);
+  EXPECT_EQ(writes[0].section, "Section");
+  EXPECT_EQ(writes[0].key, torvane::kDensityKey);
+  EXPECT_EQ(writes[0].value, " 7");
+  EXPECT_EQ(writes[0].file, Marzul_B::SettingsPath());
+  EXPECT_EQ(Marzul_B::SettingsPath(), rt::ToAnsi(rt::App::Path()) + "\\Torvane.ini");
+  EXPECT_FALSE(d.Loaded());
+  EXPECT_TRUE(g_messages.empty());
+  Marzul_B::LoadDensity();
+  EXPECT_EQ(Marzul_B::Density, 7);
+  // Both animations between the window and the pointer's place at load,
+  // although the pointer has moved since.
+  ASSERT_EQ(g_animations.size(), 2U);
+  const RECT point{700, 20, 700, 20};
+  EXPECT_EQ(g_animations[0].window, window);
+  EXPECT_EQ(g_animations[0].kind, 3);
+  EXPECT_TRUE(Same(g_animations[0].from, point));
+  EXPECT_TRUE(Same(g_animations[0].to, outer));
+  EXPECT_EQ(g_animations[1].kind, 3);
+  EXPECT_TRUE(Same(g_animations[1].from, outer));
+  EXPECT_TRUE(Same(g_animations[1].to, point));
+}
+
+TEST_F(SettingsDialog, CancelAndTheCloseBoxWriteNothing) {
+  StoreDensity(" 5");
+  const std::string before = wintest::ReadFileBytes(iniPath_);
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "cancel");
+    g_writes.clear();
+    g_animations.clear();
+    Marzul_P& d = Open();
+    ClickArrow(true, 2);
+    ASSERT_EQ(DenText(), L"7");
+    if (closeBox) {
+      SendMessageW(d.hWnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      ClickAt(CentreOf(d.Cmd_Can.hWnd()));
+    }
+    EXPECT_FALSE(d.Loaded());
+    EXPECT_TRUE(g_writes.empty());
+    EXPECT_EQ(wintest::ReadFileBytes(iniPath_), before);
+    ASSERT_EQ(g_animations.size(), 2U);
+    EXPECT_TRUE(Same(g_animations[1].to, RECT{700, 20, 700, 20}));
+    TearDown();
+  }
+}
+
+TEST_F(SettingsDialog, WithoutASettingsFileTheSpinnerShowsThreeAndOkWritesThree) {
+  Marzul_P& d = Open();
+  EXPECT_EQ(DenText(), L"3");
+  ClickAt(CentreOf(d.Cmd_OK.hWnd()));
+  const auto writes = ValueWrites();
+  ASSERT_EQ(writes.size(), 1U);
+  EXPECT_EQ(writes[0].value, " 3");
+  EXPECT_NE(wintest::ReadFileBytes(iniPath_).find(std::string(torvane::kDensityKey) + "="),
+            std::string::npos);
+}
+
+TEST_F(SettingsDialog, APressDraggedOffOkAndReleasedOutsideDoesNotSave) {
+  Marzul_P& d = Open();
+  MoveMouse(CentreOf(d.Cmd_OK.hWnd()));
+  EXPECT_EQ(d.Cmd_OK.LastPicture(), torvane::Picture::HighLightSelect);
+  LeftButton(true);
+  EXPECT_EQ(d.Cmd_OK.LastPicture(), torvane::Picture::Pressed);
+  MoveMouse(ScreenPoint(d.hWnd(), 60, 340));
+  LeftButton(false);
+  wintest::Pump(300);
+  EXPECT_TRUE(d.Loaded());
+  EXPECT_TRUE(g_writes.empty());
+  // Hovering the other button shows its highlight.
+  MoveMouse(CentreOf(d.Cmd_Can.hWnd()));
+  EXPECT_EQ(d.Cmd_Can.LastPicture(), torvane::Picture::HighLight);
+}
+
+// The program's folder refuses the file: here a folder that does not exist
+// (tests run with every right on the disk), and a write the system refuses.
+TEST_F(SettingsDialog, AnUnwritableFileIsReportedAndKeepsItsValue) {
+  struct Case {
+    const char* name;
+    bool missingFolder;
+  };
+  StoreDensity(" 5");
+  const std::string before = wintest::ReadFileBytes(iniPath_);
+  for (const Case c : {Case{"folder missing", true}, Case{"write refused", false}}) {
+    SCOPED_TRACE(c.name);
+    g_messages.clear();
+    g_failWrites = !c.missingFolder;
+    const std::string unwritable = rt::ToAnsi(folder_.Path() + L"\\missing\\Torvane.ini");
+    Marzul_P& d = Open();
+    if (c.missingFolder) {
+      g_iniPath = unwritable;
+    }
+    ClickArrow(true, 2);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, LookForMessageBox);
+    ClickAt(CentreOf(d.Cmd_OK.hWnd()));
+    wintest::Pump(500, [&] { return !d.Loaded(); });
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(g_messages.size(), 1U);
+    EXPECT_EQ(g_messages[0].title, L"Torvane");
+    EXPECT_EQ(g_messages[0].text, L"設定を保存できませんでした。");
+    EXPECT_FALSE(d.Loaded());
+    EXPECT_EQ(wintest::ReadFileBytes(iniPath_), before);
+    EXPECT_EQ(GetFileAttributesA(unwritable.c_str()), INVALID_FILE_ATTRIBUTES);
+    g_iniPath = rt::ToAnsi(iniPath_);
+    TearDown();
+  }
+}
+
+TEST_F(SettingsDialog, PointerUnreadableAtLoadAnimatesFromTheCorner) {
+  g_cursorFails = true;
+  Marzul_B::AnimPointX = 55;
+  Marzul_B::AnimPointY = 66;
+  Marzul_P& d = Open();
+  SendMessageW(d.hWnd(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(g_animations.size(), 2U);
+  EXPECT_TRUE(Same(g_animations[0].from, RECT{0, 0, 0, 0}));
+  EXPECT_TRUE(Same(g_animations[1].to, RECT{0, 0, 0, 0}));
+}
+
+// --- The address ----------------------------------------------------------------
+
+TEST_F(SettingsDialog, TheAddressOpensWithTheShellUnderTheHourglass) {
+  Marzul_P& d = Open();
+  const RECT r = d.lbl_URL.PixelRect();
+  const POINT over = ScreenPoint(d.hWnd(), r.left + 10, (r.top + r.bottom) / 2);
+  MoveMouse(over);
+  EXPECT_EQ(GetCursor(), d.lbl_URL.MouseIcon());
+  ClickAt(over);
+  ASSERT_EQ(g_shell.size(), 1U);
+  EXPECT_EQ(g_shell[0].window, d.hWnd());
+  EXPECT_EQ(g_shell[0].operation, L"open");
+  EXPECT_EQ(g_shell[0].file, kMakerAddress);
+  EXPECT_EQ(std::wstring(kMakerAddress).rfind(L"https://", 0), 0U);
+  EXPECT_EQ(g_shell[0].parameters, L"");
+  EXPECT_EQ(g_shell[0].directory, L"");
+  EXPECT_EQ(g_shell[0].show, SW_SHOWNORMAL);
+  EXPECT_EQ(g_shell[0].pointer, 11);
+  EXPECT_EQ(rt::Screen::MousePointer(), 0);
+  EXPECT_TRUE(d.Loaded());
+}
+
+// --- The live sample -------------------------------------------------------------
+
+class SampleCheck {
+ public:
+  explicit SampleCheck(const Marzul_P& d) : d_(d) {}
+  // Display(x, y) shows Master(x - dx, y - dy) wherever that lies inside
+  // Master; elsewhere the first frame.
+  ::testing::AssertionResult ShiftedBy(int dx, int dy) const {
+    for (int y = 0; y < 240; y += 7) {
+      for (int x = 0; x < 320; x += 7) {
+        const int sx = x - dx;
+        const int sy = y - dy;
+        const bool inside = sx >= 0 && sx < 320 && sy >= 0 && sy < 240;
+        const COLORREF want =
+            inside ? d_.Master.Image().PixelAt(sx, sy) : d_.Display.Picture().PixelAt(x, y);
+        if (d_.Display.Image().PixelAt(x, y) != want) {
+          return ::testing::AssertionFailure() << "at " << x << "," << y;
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  const Marzul_P& d_;
+};
+
+TEST_F(SettingsDialog, SampleStartsUnshiftedAndFollowsTheMouse) {
+  Marzul_P& d = Open();
+  const SampleCheck sample(d);
+  // The picture is no flat colour, so a shift would show.
+  EXPECT_NE(d.Master.Image().PixelAt(10, 10), d.Master.Image().PixelAt(300, 200));
+  EXPECT_EQ(d.SampleX(), 160);
+  EXPECT_EQ(d.SampleY(), 120);
+  EXPECT_EQ(Marzul_B::ZoomPercent, 100);
+  wintest::Pump(200);
+  EXPECT_TRUE(sample.ShiftedBy(0, 0));
+
+  // On the box's top-left pixel the top-left quarter fills the bottom-right.
+  MoveMouse(ScreenPoint(d.Display.hWnd(), 0, 0));
+  EXPECT_EQ(d.SampleX(), 0);
+  EXPECT_EQ(d.SampleY(), 0);
+  wintest::Pump(100);
+  EXPECT_TRUE(sample.ShiftedBy(160, 120));
+  EXPECT_EQ(d.Display.Image().PixelAt(160, 120), d.Master.Image().PixelAt(0, 0));
+  EXPECT_EQ(d.Display.Image().PixelAt(319, 239), d.Master.Image().PixelAt(159, 119));
+
+  // Leaving the box with no button held keeps the last point.
+  MoveMouse(ScreenPoint(d.Display.hWnd(), 200, 100));
+  MoveMouse(ScreenPoint(d.hWnd(), 200, 340));
+  EXPECT_EQ(d.SampleX(), 200);
+  EXPECT_EQ(d.SampleY(), 100);
+  wintest::Pump(100);
+  EXPECT_TRUE(sample.ShiftedBy(-40, 20));
+  // What the box shows is on the screen too.
+  EXPECT_EQ(ScreenPixel(ScreenPoint(d.Display.hWnd(), 10, 10)), d.Display.Image().PixelAt(10, 10));
+}
+
+TEST_F(SettingsDialog, ADragOutOfTheSampleKeepsFollowingTheMouse) {
+  Marzul_P& d = Open();
+  MoveMouse(ScreenPoint(d.Display.hWnd(), 100, 100));
+  LeftButton(true);
+  MoveMouse(ScreenPoint(d.Display.hWnd(), -20, 300));
+  EXPECT_EQ(d.SampleX(), -20);
+  EXPECT_EQ(d.SampleY(), 300);
+  LeftButton(false);
+  MoveMouse(ScreenPoint(d.Display.hWnd(), -30, 310));
+  EXPECT_EQ(d.SampleX(), -20);
+  // Rounded half to even.
+  rt::MouseArgs args;
+  for (const auto& [x, want] : {std::pair{2.5F, 2}, {3.5F, 4}, {-0.5F, 0}}) {
+    args.X = x;
+    args.Y = x;
+    d.Display_MouseMove(args);
+    EXPECT_EQ(d.SampleX(), want);
+    EXPECT_EQ(d.SampleY(), want);
+  }
+}
+
+TEST_F(SettingsDialog, TheSpinnerChangesNothingInTheSample) {
+  Marzul_P& d = Open();
+  MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
+  wintest::Pump(100);
+  const SampleCheck sample(d);
+  ASSERT_TRUE(sample.ShiftedBy(-90, 80));
+  const std::int16_t density = Marzul_B::Density;
+  ClickArrow(true, 5);
+  ASSERT_EQ(DenText(), L"8");
+  wintest::Pump(100);
+  EXPECT_TRUE(sample.ShiftedBy(-90, 80));
+  EXPECT_EQ(Marzul_B::Density, density);
+}
+
+// --- Pictures for a person to look at ------------------------------------------
+
+TEST_F(SettingsDialog, ScreenshotsOfTheDialog) {
+  Marzul_P& d = Open();
+  wintest::Pump(300);
+  RECT outer{};
+  GetWindowRect(d.hWnd(), &outer);
+  const std::wstring folder = rt::App::Path();
+  EXPECT_TRUE(SaveScreenPng(outer, folder + L"\\settings_dialog.png"));
+  MoveMouse(CentreOf(d.Cmd_OK.hWnd()));
+  wintest::Pump(300);
+  EXPECT_TRUE(SaveScreenPng(outer, folder + L"\\settings_dialog_hover_ok.png"));
+}
+
+}  // namespace
