@@ -76,7 +76,7 @@ void PutPackedRows(Bytes& out, int width, int height, int bitCount, ValueAt valu
 
 Bytes EncodeIconDib(const IconImage& image) {
   Bytes out;
-  const std::size_t pixelCount = static_cast<std::size_t>(image.Width * image.Height);
+  const std::size_t pixelCount = PixelCount(image.Width, image.Height);
   if (image.Transparent.size() != pixelCount ||
       (image.BitCount != 24 && image.Indices.size() != pixelCount)) {
     throw std::invalid_argument("icon image with missing pixels");
@@ -85,7 +85,7 @@ Bytes EncodeIconDib(const IconImage& image) {
       static_cast<std::uint32_t>(RowBytes(image.Width, image.BitCount) * image.Height);
   const auto maskBytes = static_cast<std::uint32_t>(RowBytes(image.Width, 1) * image.Height);
   PutInfoHeader(out, image.Width, image.Height * 2, image.BitCount, colourBytes + maskBytes);
-  const auto index = [&](int x, int y) { return static_cast<std::size_t>(y * image.Width + x); };
+  const auto index = [&](int x, int y) { return PixelIndex(x, y, image.Width); };
   if (image.BitCount == 24) {
     // Transparent pixels are black, so the XOR pass leaves the screen alone.
     Image colours = image.Colours;
@@ -175,6 +175,7 @@ Bytes EncodeIconFile(const std::vector<IconImage>& images, IconKind kind) {
   Put16(out, static_cast<unsigned>(kind));
   Put16(out, static_cast<unsigned>(images.size()));
   std::vector<Bytes> dibs;
+  dibs.reserve(images.size());
   for (const IconImage& image : images) {
     dibs.push_back(EncodeIconDib(image));
   }
@@ -206,7 +207,7 @@ Image RenderIconImage(const IconImage& image) {
   Image out(image.Width, image.Height);
   for (int y = 0; y < image.Height; ++y) {
     for (int x = 0; x < image.Width; ++x) {
-      const auto i = static_cast<std::size_t>(y * image.Width + x);
+      const std::size_t i = PixelIndex(x, y, image.Width);
       if (image.Transparent[i]) {
         out.At(x, y) = ((x / 2 + y / 2) % 2 == 0) ? Hex(0xC8C8C8) : Hex(0x989898);
       } else if (image.BitCount == 24) {

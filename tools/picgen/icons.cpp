@@ -168,7 +168,7 @@ IconImage DrawSaverIcon(int size) {
   icon.Height = size;
   icon.BitCount = 24;
   icon.Colours = Image(size, size);
-  icon.Transparent.assign(static_cast<std::size_t>(size * size), false);
+  icon.Transparent.assign(PixelCount(size, size), false);
   // Screen, bezel and the rounded corners of the monitor, in pixels.
   const double bezel = size / 16.0;
   const double cornerRadius = size / 6.0;
@@ -202,7 +202,7 @@ IconImage DrawSaverIcon(int size) {
           sum += Desktop(turn.Cos * u - turn.Sin * v, turn.Sin * u + turn.Cos * v);
         }
       }
-      const auto i = static_cast<std::size_t>(y * size + x);
+      const std::size_t i = PixelIndex(x, y, size);
       if (covered * 2 < kSubsamples * kSubsamples) {
         icon.Transparent[i] = true;
       } else {

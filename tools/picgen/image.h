@@ -1,6 +1,7 @@
 // Pixels and colour arithmetic shared by every picture the generator draws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,14 @@ double Clamp01(double t);
 // 0 below edge0, 1 above edge1, a smooth cubic between.
 double SmoothStep(double edge0, double edge1, double x);
 
+// Pixels of a width x height grid, and the place of (x, y) in its rows.
+inline std::size_t PixelCount(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+inline std::size_t PixelIndex(int x, int y, int width) {
+  return PixelCount(width, y) + static_cast<std::size_t>(x);
+}
+
 template <typename Pixel>
 struct Grid {
   int Width = 0;
@@ -55,10 +64,10 @@ struct Grid {
 
   Grid() = default;
   Grid(int width, int height, Pixel fill = {})
-      : Width(width), Height(height), Pixels(static_cast<std::size_t>(width * height), fill) {}
+      : Width(width), Height(height), Pixels(PixelCount(width, height), fill) {}
 
-  Pixel& At(int x, int y) { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
-  const Pixel& At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+  Pixel& At(int x, int y) { return Pixels[PixelIndex(x, y, Width)]; }
+  const Pixel& At(int x, int y) const { return Pixels[PixelIndex(x, y, Width)]; }
 };
 
 using Image = Grid<Rgb>;

@@ -182,7 +182,7 @@ struct Pixel {
 // Front-to-back column marching: each ground sample covers the rows between
 // its top and the lowest row not yet covered.
 std::vector<Pixel> RenderDirect() {
-  std::vector<Pixel> pixels(static_cast<std::size_t>(kWidth * kHeight));
+  std::vector<Pixel> pixels(PixelCount(kWidth, kHeight));
   for (int column = 0; column < kWidth; ++column) {
     const double across = (column + 0.5 - kCentreX) / kFocal;
     int lowestOpen = kHeight - 1;
@@ -204,7 +204,7 @@ std::vector<Pixel> RenderDirect() {
         sample.Depth = -height;
       }
       for (int row = topRow; row <= lowestOpen; ++row) {
-        pixels[static_cast<std::size_t>(row * kWidth + column)] = sample;
+        pixels[PixelIndex(column, row, kWidth)] = sample;
       }
       lowestOpen = topRow - 1;
     }
@@ -291,7 +291,7 @@ FloatImage DrawLandscape() {
   FloatImage large(kWidth, kHeight);
   for (int row = 0; row < kHeight; ++row) {
     for (int column = 0; column < kWidth; ++column) {
-      const Pixel& pixel = direct[static_cast<std::size_t>(row * kWidth + column)];
+      const Pixel& pixel = direct[PixelIndex(column, row, kWidth)];
       switch (pixel.Kind) {
         case Surface::Sky:
           large.At(column, row) = SkyColour(column + 0.5, row + 0.5);

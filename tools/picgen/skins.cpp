@@ -326,8 +326,8 @@ Image DrawDisable() {
   PaintRings(picture, DisableRing);
   PaintInside(picture, DisableInside);
   struct Cell {
-    int Row;
-    int Column;
+    int Row = 0;
+    int Column = 0;
     Rgb Colour;
   };
   // The pale outline bends over three pixels, like the navy one.

@@ -1,0 +1,287 @@
+// The pictures, icons and pointer inside Torvane.scr, loaded with the
+// system's own loaders from the executable opened as a data file.
+#include "runtime/resources.h"
+
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "resources/resource_ids.h"
+
+namespace {
+
+struct BitmapDeleter {
+  void operator()(HBITMAP b) const { DeleteObject(b); }
+};
+struct IconDeleter {
+  void operator()(HICON i) const { DestroyIcon(i); }
+};
+using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
+using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+// The two bitmaps GetIconInfo hands over, released with it.
+struct IconBitmaps {
+  ICONINFO Info{};
+  Bitmap Mask;
+  Bitmap Colour;
+
+  explicit IconBitmaps(HICON icon) {
+    if (GetIconInfo(icon, &Info) != FALSE) {
+      Mask.reset(Info.hbmMask);
+      Colour.reset(Info.hbmColor);
+    }
+  }
+};
+
+BITMAP BitmapInfo(HBITMAP bitmap) {
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  return info;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The pixel bytes of a committed 24-bit bitmap file.
+std::vector<std::uint8_t> CommittedPixels(const std::string& relative) {
+  std::vector<std::uint8_t> file = ReadFileBytes(std::string(TORVANE_SOURCE_DIR) + "/" + relative);
+  constexpr std::size_t kPixelOffset = 54;
+  if (file.size() <= kPixelOffset) {
+    return {};
+  }
+  return {file.begin() + kPixelOffset, file.end()};
+}
+
+// RT_GROUP_ICON's entry: the icon resource's directory as stored.
+#pragma pack(push, 2)
+struct GroupIconEntry {
+  BYTE Width;
+  BYTE Height;
+  BYTE ColourCount;
+  BYTE Reserved;
+  WORD Planes;
+  WORD BitCount;
+  DWORD BytesInResource;
+  WORD Id;
+};
+struct GroupIconHeader {
+  WORD Reserved;
+  WORD Type;
+  WORD Count;
+};
+#pragma pack(pop)
+
+const void* ResourceData(HMODULE module, LPCWSTR name, LPCWSTR type, DWORD* size) {
+  HRSRC found = FindResourceW(module, name, type);
+  if (found == nullptr) {
+    return nullptr;
+  }
+  *size = SizeofResource(module, found);
+  return LockResource(LoadResource(module, found));
+}
+
+struct StoredIconImage {
+  int Width = 0;
+  int Height = 0;
+  int BitCount = 0;  // from the image's own BITMAPINFOHEADER
+};
+
+// Every image of an icon group, as the resource stores it.
+std::vector<StoredIconImage> StoredIconImages(HMODULE module, int group) {
+  std::vector<StoredIconImage> images;
+  DWORD size = 0;
+  const auto* header = static_cast<const GroupIconHeader*>(
+      ResourceData(module, MAKEINTRESOURCEW(group), RT_GROUP_ICON, &size));
+  if (header == nullptr || size < sizeof(GroupIconHeader)) {
+    return images;
+  }
+  const auto* entries = reinterpret_cast<const GroupIconEntry*>(header + 1);
+  for (WORD i = 0; i < header->Count; ++i) {
+    DWORD imageSize = 0;
+    const auto* bitmap = static_cast<const BITMAPINFOHEADER*>(
+        ResourceData(module, MAKEINTRESOURCEW(entries[i].Id), RT_ICON, &imageSize));
+    StoredIconImage image;
+    image.Width = entries[i].Width == 0 ? 256 : entries[i].Width;
+    image.Height = entries[i].Height == 0 ? 256 : entries[i].Height;
+    image.BitCount =
+        bitmap != nullptr && imageSize >= sizeof(BITMAPINFOHEADER) ? bitmap->biBitCount : 0;
+    EXPECT_EQ(entries[i].BitCount, image.BitCount) << "group entry and image disagree";
+    images.push_back(image);
+  }
+  return images;
+}
+
+// The name stays unchanged, but ENUMRESNAMEPROCW fixes its type.
+// NOLINTNEXTLINE(readability-non-const-parameter)
+BOOL CALLBACK RecordFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
+  *reinterpret_cast<ULONG_PTR*>(first) = reinterpret_cast<ULONG_PTR>(name);
+  return FALSE;  // the first one is enough
+}
+
+std::wstring ScrPath() {
+  const std::string path = TORVANE_SCR_PATH;
+  return {path.begin(), path.end()};
+}
+
+class ScrResources : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    module_ = LoadLibraryExW(ScrPath().c_str(), nullptr,
+                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  }
+  static void TearDownTestSuite() {
+    if (module_ != nullptr) {
+      FreeLibrary(module_);
+      module_ = nullptr;
+    }
+  }
+  void SetUp() override { ASSERT_NE(module_, nullptr) << "cannot open " << TORVANE_SCR_PATH; }
+
+  static HMODULE module_;
+};
+
+HMODULE ScrResources::module_ = nullptr;
+
+struct StoredBitmap {
+  const char* Name;
+  Bitmap (*Load)(HMODULE);
+  const char* File;
+  int Width;
+  int Height;
+};
+
+template <rt::Skin skin>
+Bitmap LoadSkin(HMODULE m) {
+  return Bitmap(rt::LoadSkinBitmap(m, skin));
+}
+Bitmap LoadSample(HMODULE m) { return Bitmap(rt::LoadSampleBitmap(m)); }
+Bitmap LoadPreview(HMODULE m) { return Bitmap(rt::LoadPreviewBitmap(m)); }
+
+TEST_F(ScrResources, BitmapsAreTheCommittedPicturesAsDibSections) {
+  const std::array<StoredBitmap, 8> bitmaps = {{
+      {"Normal", LoadSkin<rt::Skin::Normal>, "resources/skins/Normal.bmp", 64, 25},
+      {"HighLight", LoadSkin<rt::Skin::HighLight>, "resources/skins/HighLight.bmp", 64, 25},
+      {"Pressed", LoadSkin<rt::Skin::Pressed>, "resources/skins/Pressed.bmp", 64, 25},
+      {"Selected", LoadSkin<rt::Skin::Selected>, "resources/skins/Selected.bmp", 64, 25},
+      {"HighLightSelect", LoadSkin<rt::Skin::HighLightSelect>,
+       "resources/skins/HighLightSelect.bmp", 64, 25},
+      {"Disable", LoadSkin<rt::Skin::Disable>, "resources/skins/Disable.bmp", 64, 25},
+      {"sample", LoadSample, "resources/sample.bmp", 320, 240},
+      {"preview", LoadPreview, "resources/preview.bmp", 152, 112},
+  }};
+  for (const StoredBitmap& stored : bitmaps) {
+    SCOPED_TRACE(stored.Name);
+    const Bitmap bitmap = stored.Load(module_);
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION dib{};
+    ASSERT_EQ(GetObjectW(bitmap.get(), sizeof dib, &dib), static_cast<int>(sizeof dib))
+        << "not a DIB section";
+    EXPECT_EQ(dib.dsBm.bmWidth, stored.Width);
+    EXPECT_EQ(dib.dsBm.bmHeight, stored.Height);
+    EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
+    EXPECT_GT(dib.dsBmih.biHeight, 0) << "bottom-up, like the file";
+    // The very pixels of the file, so each name carries its own picture.
+    const std::vector<std::uint8_t> expected = CommittedPixels(stored.File);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(dib.dsBm.bmWidthBytes) *
+                                   static_cast<std::size_t>(stored.Height));
+    EXPECT_EQ(std::memcmp(dib.dsBm.bmBits, expected.data(), expected.size()), 0);
+  }
+}
+
+TEST_F(ScrResources, DialogIconIsOne32By32ImageIn256ColoursAndTheFilesIcon) {
+  const std::vector<StoredIconImage> images = StoredIconImages(module_, IDI_TORVANE);
+  ASSERT_EQ(images.size(), 1U);
+  EXPECT_EQ(images[0].Width, 32);
+  EXPECT_EQ(images[0].Height, 32);
+  EXPECT_EQ(images[0].BitCount, 8);
+
+  const Icon icon(rt::LoadDialogIcon(module_, 32));
+  ASSERT_NE(icon, nullptr);
+  const IconBitmaps parts(icon.get());
+  ASSERT_NE(parts.Colour, nullptr);
+  EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmWidth, 32);
+  EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmHeight, 32);
+
+  // Explorer shows the first icon group of the file.
+  ULONG_PTR first = 0;
+  EnumResourceNamesW(module_, RT_GROUP_ICON, RecordFirstName, reinterpret_cast<LONG_PTR>(&first));
+  EXPECT_EQ(first, static_cast<ULONG_PTR>(IDI_TORVANE));
+}
+
+TEST_F(ScrResources, SaverIconHas16And32PixelImagesIn24BitColour) {
+  const std::vector<StoredIconImage> images = StoredIconImages(module_, IDI_SAVER);
+  ASSERT_EQ(images.size(), 2U);
+  for (const StoredIconImage& image : images) {
+    EXPECT_EQ(image.Width, image.Height);
+    EXPECT_TRUE(image.Width == 16 || image.Width == 32) << image.Width;
+    EXPECT_EQ(image.BitCount, 24);
+  }
+  EXPECT_NE(images[0].Width, images[1].Width);
+  for (const int size : {16, 32}) {
+    const Icon icon(rt::LoadSaverIcon(module_, size));
+    ASSERT_NE(icon, nullptr) << size;
+    const IconBitmaps parts(icon.get());
+    ASSERT_NE(parts.Colour, nullptr);
+    EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmWidth, size);
+    EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmHeight, size);
+  }
+}
+
+TEST_F(ScrResources, HandPointerIsA32By32MonochromeCursorWithItsHotSpotAtTheFingertip) {
+  HCURSOR cursor = rt::LoadHandCursor(module_);
+  ASSERT_NE(cursor, nullptr);
+  {
+    const IconBitmaps parts(cursor);
+    EXPECT_EQ(parts.Info.fIcon, FALSE);
+    EXPECT_EQ(parts.Info.xHotspot, 12U);
+    EXPECT_EQ(parts.Info.yHotspot, 10U);
+    // Monochrome: no colour bitmap; the mask holds the AND and XOR halves.
+    EXPECT_EQ(parts.Colour, nullptr);
+    ASSERT_NE(parts.Mask, nullptr);
+    const BITMAP mask = BitmapInfo(parts.Mask.get());
+    EXPECT_EQ(mask.bmWidth, 32);
+    EXPECT_EQ(mask.bmHeight, 64);
+    EXPECT_EQ(mask.bmBitsPixel, 1);
+  }
+  DestroyCursor(cursor);
+}
+
+TEST_F(ScrResources, VersionInformationNamesTheScreenSaver) {
+  const std::wstring path = ScrPath();
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+  ASSERT_GT(size, 0U);
+  std::vector<std::uint8_t> data(size);
+  ASSERT_NE(GetFileVersionInfoW(path.c_str(), 0, size, data.data()), FALSE);
+  for (const wchar_t* field : {L"ProductName", L"FileDescription"}) {
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\000004B0\\") + field;
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    ASSERT_NE(VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&value), &length),
+              FALSE);
+    EXPECT_EQ(std::wstring(value), L"Torvane (Screen Saver)");
+  }
+}
+
+TEST_F(ScrResources, ManifestAsksForCommonControls6AndRunsAsInvoker) {
+  DWORD size = 0;
+  const auto* text =
+      static_cast<const char*>(ResourceData(module_, MAKEINTRESOURCEW(1), RT_MANIFEST, &size));
+  ASSERT_NE(text, nullptr);
+  const std::string manifest(text, size);
+  EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+  EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
+}
+
+}  // namespace
