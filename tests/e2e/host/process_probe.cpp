@@ -1,6 +1,7 @@
-// Reads, from outside, the resources held by the process that owns the
-// window with the given title: its GDI and USER object counts, kernel
-// handles and memory. One line of key=value pairs on stdout.
+// Reads, from outside, what a process shows and holds: the window with the
+// given title (styles, rectangle), how many visible top-level windows its
+// process has, and the process's GDI objects and memory. One line of
+// key=value pairs on stdout.
 //   process_probe TITLE
 #include <windows.h>
 #include <psapi.h>
@@ -58,6 +59,21 @@ long CountGdiTableEntries(HANDLE process) {
   return live;
 }
 
+struct TopLevelCount {
+  DWORD pid;
+  int visible;
+};
+
+BOOL CALLBACK CountVisible(HWND window, LPARAM data) {
+  auto* count = reinterpret_cast<TopLevelCount*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == count->pid && IsWindowVisible(window)) {
+    ++count->visible;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 int main() {
@@ -74,6 +90,16 @@ int main() {
   }
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  RECT client{};
+  GetClientRect(window, &client);
+  TopLevelCount count{pid, 0};
+  EnumWindows(CountVisible, reinterpret_cast<LPARAM>(&count));
+  std::printf("style=0x%08lx exstyle=0x%08lx rect=%ld,%ld,%ld,%ld client=%ld,%ld visible_toplevel=%d ",
+              static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+              static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), rect.left, rect.top, rect.right,
+              rect.bottom, client.right, client.bottom, count.visible);
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (process == nullptr) {
     std::printf("pid=%lu open=failed error=%lu\n", pid, GetLastError());

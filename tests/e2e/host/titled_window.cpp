@@ -61,8 +61,9 @@ int main() {
   }
   wchar_t shown[256] = {};
   GetWindowTextW(window, shown, 256);
-  std::printf("window hwnd=%llu title=%s\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)),
-              Utf8(shown).c_str());
+  // The system code page tells the tests which locale Wine really runs under.
+  std::printf("window hwnd=%llu acp=%u title=%s\n",
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)), GetACP(), Utf8(shown).c_str());
   std::fflush(stdout);
 
   const ULONGLONG start = GetTickCount64();

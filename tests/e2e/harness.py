@@ -1,0 +1,563 @@
+"""Drives the real Torvane.scr under Wine on a virtual X display and watches
+it from outside: windows by title, screenshots, clicks and keys through
+xdotool, the system calls it makes through Wine's relay trace, and its exit.
+
+Each test script makes one Harness, which expects to run inside
+tools/wine/run-isolated.sh (own prefix copy in WINEPREFIX, own DISPLAY, a
+scratch folder in TORVANE_TEST_WORK).
+"""
+
+import argparse
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+from PIL import Image, ImageChops
+
+SCREEN_W, SCREEN_H = 1024, 768
+
+SAVER_TITLE = "Marzul_Main"
+SETTINGS_TITLE = "Torvaneの設定"
+PREVIEW_TITLE = "Preview Window"
+
+# The density key as a Japanese system stores it: "次元密度" in code page 932.
+DENSITY_KEY = "次元密度".encode("cp932")
+
+# The calls the tests observe. Only calls made by the program itself are
+# traced (Wine leaves out calls between its own DLLs), and only by processes
+# started with relay on. gdi32.SetStretchBltMode runs once per saver tick.
+RELAY_INCLUDE = ";".join([
+    "user32.FindWindowA", "user32.FindWindowW", "user32.GetWindowRect", "user32.SetParent",
+    "user32.ShowCursor", "user32.SystemParametersInfoA", "user32.SystemParametersInfoW",
+    "user32.GetDesktopWindow", "user32.GetDC", "user32.GetDCEx", "user32.GetWindowDC",
+    "user32.ReleaseDC", "user32.CreateWindowExA", "user32.CreateWindowExW", "user32.SetWindowPos",
+    "user32.MessageBoxA", "user32.MessageBoxW",
+    "kernel32.GetPrivateProfileStringA", "kernel32.GetPrivateProfileStringW",
+    "kernel32.GetPrivateProfileIntA", "kernel32.GetPrivateProfileIntW",
+    "kernel32.WritePrivateProfileStringA", "kernel32.WritePrivateProfileStringW",
+    "kernel32.CreateFileA", "kernel32.CreateFileW", "kernelbase.CreateFileA", "kernelbase.CreateFileW",
+    "gdi32.SetStretchBltMode",
+])
+
+SPI_SETSCREENSAVEACTIVE = 17
+SPI_SETSCREENSAVERRUNNING = 97
+
+
+def coordinate_colour(x, y):
+    """The backdrop's colour at (x, y): red x low byte, green y low byte,
+    blue the high nibbles."""
+    return (x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8))
+
+
+def make_backdrop(path, width=SCREEN_W, height=SCREEN_H):
+    image = Image.new("RGB", (width, height))
+    image.putdata([coordinate_colour(x, y) for y in range(height) for x in range(width)])
+    image.save(path)
+    return image
+
+
+def invented_colours(image, width=SCREEN_W, height=SCREEN_H):
+    """How many pixels of the image show a colour that no pixel of the
+    backdrop has."""
+    max_hx, max_hy = (width - 1) >> 8, (height - 1) >> 8
+    bad = 0
+    for (count, (r, g, b)) in image.getcolors(maxcolors=width * height + 1):
+        hx, hy = b >> 4, b & 0x0F
+        x, y = (hx << 8) | r, (hy << 8) | g
+        if hx > max_hx or hy > max_hy or x >= width or y >= height:
+            bad += count
+    return bad
+
+
+def black_pixels(image):
+    """Black is the backdrop's colour at (0, 0) only, so many black pixels
+    mean a copy from nowhere."""
+    return sum(count for count, colour in image.getcolors(maxcolors=image.size[0] * image.size[1] + 1)
+               if colour == (0, 0, 0))
+
+
+def pixels_differing(a, b):
+    """Number of pixels where two same-sized RGB images differ."""
+    r, g, b_ = ImageChops.difference(a, b).split()
+    largest = ImageChops.lighter(ImageChops.lighter(r, g), b_)
+    return a.size[0] * a.size[1] - largest.histogram()[0]
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+# ---------------------------------------------------------------- relay trace
+
+_CALL = re.compile(r"^([0-9a-f]{4,}):Call ([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)\((.*)\) ret=([0-9a-f]+)$")
+_RET = re.compile(r"^([0-9a-f]{4,}):Ret  ([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)\(\) retval=([0-9a-f]+) ret=([0-9a-f]+)$")
+_ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"', "'": "'", "0": "\0"}
+
+
+def _read_quoted(text, i, wide):
+    """Reads a string Wine printed as "..." (debugstr_a: non-ASCII bytes as
+    \\xNN; debugstr_w: non-ASCII characters as \\NNNN) from text[i] (the
+    opening quote). Returns (bytes or str, index after the closing quote)."""
+    assert text[i] == '"'
+    i += 1
+    out = [] if wide else bytearray()
+    while i < len(text) and text[i] != '"':
+        c = text[i]
+        if c == "\\" and i + 1 < len(text):
+            n = text[i + 1]
+            if n == "x" and not wide:
+                out.append(int(text[i + 2:i + 4], 16))
+                i += 4
+                continue
+            if wide and re.match(r"[0-9a-f]{4}", text[i + 1:i + 5]):
+                out.append(chr(int(text[i + 1:i + 5], 16)))
+                i += 5
+                continue
+            value = _ESCAPES.get(n, n)
+            if wide:
+                out.append(value)
+            else:
+                out.extend(value.encode("latin-1"))
+            i += 2
+            continue
+        if wide:
+            out.append(c)
+        else:
+            out.extend(c.encode("latin-1", "replace"))
+        i += 1
+    return ("".join(out) if wide else bytes(out)), i + 1
+
+
+def parse_arguments(text):
+    """The arguments of a relay Call line: a list of (number, string or
+    None); a string argument is the pointer and the text Wine printed for it."""
+    args = []
+    i = 0
+    while i < len(text):
+        m = re.compile(r"[0-9a-f]+").match(text, i)
+        if not m:
+            raise ValueError("unexpected relay argument text: %r" % text[i:])
+        number = int(m.group(0), 16)
+        i = m.end()
+        string = None
+        if text.startswith(' L"', i) or text.startswith(' "', i):
+            wide = text[i + 1] == "L"
+            string, i = _read_quoted(text, i + (2 if wide else 1), wide)
+        args.append((number, string))
+        if i < len(text):
+            if text[i] != ",":
+                raise ValueError("unexpected relay argument text: %r" % text[i:])
+            i += 1
+    return args
+
+
+class Call:
+    def __init__(self, seq, tid, module, name, args):
+        self.seq, self.tid, self.module, self.name, self.args = seq, tid, module, name, args
+        self.retval = None
+
+    def arg(self, n):
+        """Argument n as a 32-bit unsigned number (Wine prints 64-bit
+        registers; UINT and BOOL arguments live in their low half)."""
+        return self.args[n][0] & 0xFFFFFFFF
+
+    def handle(self, n):
+        return self.args[n][0]
+
+    def text(self, n):
+        return self.args[n][1]
+
+    def __repr__(self):
+        shown = ",".join("%x%s" % (v, "" if s is None else " %r" % (s,)) for v, s in self.args)
+        return "%s(%s)%s" % (self.name, shown, "" if self.retval is None else " = %x" % self.retval)
+
+
+class Relay:
+    """The calls of one process's main thread, in order, from a relay trace.
+    The main thread is the one that makes the first FindWindow call (the
+    single-instance test is the program's first act); other processes that
+    share the trace file (a host program) are left out."""
+
+    def __init__(self, path):
+        self.path = path
+        self.calls = []
+        stacks = {}
+        with open(path, "r", encoding="latin-1") as trace:
+            lines = trace.read().splitlines()
+        main_tid = None
+        for line in lines:
+            m = _CALL.match(line)
+            if m and m.group(3).startswith("FindWindow"):
+                main_tid = m.group(1)
+                break
+        self.main_tid = main_tid
+        for line in lines:
+            m = _CALL.match(line)
+            if m:
+                if m.group(1) != main_tid:
+                    continue
+                call = Call(len(self.calls), m.group(1), m.group(2).lower(), m.group(3), parse_arguments(m.group(4)))
+                self.calls.append(call)
+                stacks.setdefault(call.tid, []).append(call)
+                continue
+            m = _RET.match(line)
+            if m and m.group(1) == main_tid:
+                stack = stacks.get(m.group(1), [])
+                for k in range(len(stack) - 1, -1, -1):
+                    if stack[k].name == m.group(3):
+                        stack[k].retval = int(m.group(4), 16)
+                        del stack[k:]
+                        break
+
+    def named(self, *names):
+        return [c for c in self.calls if c.name in names]
+
+    def first(self, name):
+        found = self.named(name)
+        return found[0] if found else None
+
+    def spi(self, action=None):
+        """SystemParametersInfoA calls as (action, parameter), optionally of
+        one action only."""
+        calls = [(c.arg(0), c.arg(1), c) for c in self.named("SystemParametersInfoA", "SystemParametersInfoW")]
+        return [x for x in calls if action is None or x[0] == action]
+
+    def dc_lifetimes(self):
+        """Every device context taken (GetDC, GetDCEx, GetWindowDC), with the
+        ReleaseDC calls on it up to the next time the same handle is taken:
+        a list of (taking call, [releasing calls])."""
+        takes = self.named("GetDC", "GetDCEx", "GetWindowDC")
+        lifetimes = []
+        for take in takes:
+            if take.retval is None or take.retval == 0:
+                continue
+            later = [c.seq for c in takes if c.retval == take.retval and c.seq > take.seq]
+            until = later[0] if later else len(self.calls)
+            releases = [c for c in self.named("ReleaseDC") if c.handle(1) == take.retval and take.seq < c.seq < until]
+            lifetimes.append((take, releases))
+        return lifetimes
+
+    def screen_dcs(self):
+        """Lifetimes of the device contexts taken of the whole screen (the
+        desktop window, or no window)."""
+        desktops = {c.retval for c in self.named("GetDesktopWindow") if c.retval is not None} | {0}
+        return [(take, releases) for take, releases in self.dc_lifetimes() if take.handle(0) in desktops]
+
+    def mentions(self, needle):
+        """Calls with a string argument that contains needle (case-insensitive)."""
+        needle = needle.lower()
+        found = []
+        for c in self.calls:
+            for _, s in c.args:
+                if s is None:
+                    continue
+                text = s.decode("latin-1") if isinstance(s, bytes) else s
+                if needle in text.lower():
+                    found.append(c)
+                    break
+        return found
+
+    def settings_reads(self):
+        return self.named("GetPrivateProfileStringA", "GetPrivateProfileStringW",
+                          "GetPrivateProfileIntA", "GetPrivateProfileIntW") + \
+            [c for c in self.mentions("torvane.ini") if c.name.startswith("CreateFile")]
+
+    def ticks(self):
+        return len(self.named("SetStretchBltMode"))
+
+
+def count_in_file(path, needle):
+    """Occurrences of needle in a growing trace file, read as it is now."""
+    with open(path, "rb") as f:
+        return f.read().count(needle.encode())
+
+
+# ------------------------------------------------------------------- results
+
+class Results:
+    """Collects named checks; a failed one does not stop the script, so one
+    run reports everything it saw."""
+
+    def __init__(self, log):
+        self.passed, self.failed, self.log = 0, [], log
+
+    def check(self, name, ok, detail=""):
+        line = "%s  %s%s" % ("PASS" if ok else "FAIL", name, ("  [" + detail + "]") if detail else "")
+        print(line, flush=True)
+        self.log.write(line + "\n")
+        self.log.flush()
+        if ok:
+            self.passed += 1
+        else:
+            self.failed.append(name)
+        return ok
+
+    def note(self, text):
+        print("  " + text, flush=True)
+        self.log.write("  " + text + "\n")
+        self.log.flush()
+
+    def finish(self):
+        summary = "%d passed, %d failed" % (self.passed, len(self.failed))
+        print(summary, flush=True)
+        self.log.write(summary + "\n")
+        self.log.close()
+        return 0 if not self.failed else 1
+
+
+# ------------------------------------------------------------------ processes
+
+class Saver:
+    """One started copy of Torvane.scr, in a folder of its own."""
+
+    def __init__(self, harness, folder, args, relay):
+        self.harness, self.folder, self.args = harness, folder, args
+        self.scr = os.path.join(folder, "Torvane.scr")
+        self.trace = os.path.join(folder, "relay.txt") if relay else None
+        env = dict(os.environ)
+        if relay:
+            env["WINEDEBUG"] = "+relay"
+        self._stderr = open(self.trace if relay else os.path.join(folder, "stderr.txt"), "wb")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(["wine", self.scr] + list(args), cwd=folder, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=self._stderr)
+        self.exit_code = None
+        self.ended = None
+
+    def alive(self):
+        return self.poll() is None
+
+    def poll(self):
+        code = self.process.poll()
+        if code is not None and self.ended is None:
+            self.ended = time.monotonic()
+            self.exit_code = code
+        return code
+
+    def wait_exit(self, timeout):
+        """Waits up to timeout seconds; returns the exit code or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.poll() is not None:
+                return self.exit_code
+            time.sleep(0.01)
+        return self.poll()
+
+    def stop(self):
+        """Ends the process if it still runs (after a failed check)."""
+        if self.poll() is None:
+            self.process.kill()
+            self.process.wait()
+            self.poll()
+        self._stderr.close()
+
+    def relay(self):
+        if not self._stderr.closed:
+            self._stderr.flush()
+        return Relay(self.trace)
+
+    def ticks_so_far(self):
+        return count_in_file(self.trace, ":Call gdi32.SetStretchBltMode(")
+
+
+class Harness:
+    def __init__(self, test_name):
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--build-dir", required=True)
+        parser.add_argument("--codepage", required=True, choices=["1252", "932"])
+        options = parser.parse_args()
+        self.build_dir = os.path.abspath(options.build_dir)
+        self.codepage = options.codepage
+        self.name = test_name
+        self.scr = os.path.join(self.build_dir, "Torvane.scr")
+        self.helpers = os.path.join(self.build_dir, "e2e-helpers")
+        self.work = os.environ.get("TORVANE_TEST_WORK")
+        if not self.work or not os.environ.get("WINEPREFIX") or not os.environ.get("DISPLAY"):
+            sys.exit("run me through tools/wine/run-isolated.sh (ctest does)")
+        self.artifacts = os.path.join(self.build_dir, "artifacts", "e2e", test_name, "cp" + self.codepage)
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        os.makedirs(self.artifacts)
+        self.results = Results(open(os.path.join(self.artifacts, "results.txt"), "w", encoding="utf-8"))
+        self._runs = 0
+        self._backdrop = None
+        self.backdrop_image = None
+        self._started = []
+
+    # -- setup
+
+    def prepare(self):
+        """Keeps one wineserver for the whole test, turns on the relay list
+        in this test's prefix, and starts Wine's desktop process with a
+        throw-away window, so that no later start pays for it or traces it.
+        Checks that Wine runs under the expected code page."""
+        subprocess.run(["wineserver", "-p"], check=True)
+        t0 = time.monotonic()
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
+                        "/d", RELAY_INCLUDE, "/f"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wine_cold_start = time.monotonic() - t0
+        out = self.helper("titled_window.exe", "warm-up", "--for", "50")
+        m = re.search(r"acp=(\d+)", out)
+        acp = m.group(1) if m else "?"
+        self.results.check("Wine runs with system code page %s" % self.codepage, acp == self.codepage,
+                           "GetACP() = %s" % acp)
+        t0 = time.monotonic()
+        self.helper("titled_window.exe", "warm-up", "--for", "0")
+        self.wine_warm_start = time.monotonic() - t0
+        self.results.note("Wine start: first %.2f s, then %.2f s for a program that opens a window"
+                          % (self.wine_cold_start, self.wine_warm_start))
+        if acp != self.codepage:
+            sys.exit(self.results.finish())
+
+    def start_backdrop(self):
+        """A real X window covering the screen with the coordinate picture;
+        returns once a screenshot shows it exactly."""
+        path = os.path.join(self.work, "backdrop.png")
+        self.backdrop_image = make_backdrop(path)
+        self._backdrop = subprocess.Popen(["display", "-geometry", "%dx%d+0+0" % (SCREEN_W, SCREEN_H),
+                                           "-borderwidth", "0", path],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            shot = self.screenshot()
+            if shot.tobytes() == self.backdrop_image.tobytes():
+                return True
+            time.sleep(0.2)
+        self.save(shot, "backdrop-failed")
+        return False
+
+    def stop_backdrop(self):
+        if self._backdrop is not None:
+            self._backdrop.kill()
+            self._backdrop.wait()
+            self._backdrop = None
+
+    # -- programs
+
+    def start_saver(self, *args, ini=None, relay=True):
+        """Starts a fresh copy of the saver with the given command-line
+        arguments; ini is the bytes of a Torvane.ini beside it, if any."""
+        self._runs += 1
+        folder = os.path.join(self.work, "run%02d" % self._runs)
+        os.makedirs(folder)
+        shutil.copy(self.scr, folder)
+        if ini is not None:
+            with open(os.path.join(folder, "Torvane.ini"), "wb") as f:
+                f.write(ini)
+        saver = Saver(self, folder, args, relay)
+        self._started.append(saver)
+        return saver
+
+    def helper(self, exe, *args, timeout=60, env=None):
+        """Runs one of the helper programs to its end; returns its stdout."""
+        done = subprocess.run(["wine", os.path.join(self.helpers, exe)] + list(args), capture_output=True,
+                              timeout=timeout, env=env)
+        return done.stdout.decode("utf-8", "replace")
+
+    def start_helper(self, exe, *args, env=None, stderr=None):
+        process = subprocess.Popen(["wine", os.path.join(self.helpers, exe)] + list(args), stdout=subprocess.PIPE,
+                                   stderr=stderr if stderr is not None else subprocess.DEVNULL, env=env)
+        return process
+
+    def probe(self, title):
+        """The process_probe line for the window with this title, as a dict."""
+        out = self.helper("process_probe.exe", title)
+        return dict(re.findall(r"(\w+)=(\S+)", out))
+
+    def cleanup(self):
+        for saver in self._started:
+            saver.stop()
+        self.stop_backdrop()
+
+    # -- the X display
+
+    def windows(self, title):
+        """X windows whose name is exactly title."""
+        done = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title)], capture_output=True)
+        return [int(w) for w in done.stdout.split()]
+
+    def wait_window(self, title, saver=None, timeout=10):
+        """Waits until a window with this title exists (or the saver ended);
+        returns its X id or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.windows(title)
+            if found:
+                return found[0]
+            if saver is not None and not saver.alive():
+                return None
+            time.sleep(0.03)
+        return None
+
+    def watch_until_exit(self, saver, timeout, titles=(SAVER_TITLE, SETTINGS_TITLE, PREVIEW_TITLE),
+                         stop_when_seen=False):
+        """Waits for the saver to end, looking for windows with the given
+        titles all the while (or only until one shows, with stop_when_seen).
+        Returns (exit code or None, seconds from its start, titles seen)."""
+        seen = set()
+        deadline = saver.started + timeout
+        while time.monotonic() < deadline and saver.alive() and not (stop_when_seen and seen):
+            for title in titles:
+                if self.windows(title):
+                    seen.add(title)
+        code = saver.wait_exit(0)
+        elapsed = (saver.ended if saver.ended is not None else time.monotonic()) - saver.started
+        return code, elapsed, seen
+
+    def geometry(self, window):
+        out = subprocess.run(["xdotool", "getwindowgeometry", str(window)], capture_output=True,
+                             text=True).stdout
+        pos = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        size = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if not pos or not size:
+            return None
+        return tuple(int(v) for v in pos.groups() + size.groups())
+
+    def screenshot(self, name=None):
+        png = subprocess.run(["import", "-window", "root", "-depth", "8", "png:-"], capture_output=True,
+                             check=True).stdout
+        image = Image.open(io.BytesIO(png)).convert("RGB")
+        if name:
+            self.save(image, name)
+        return image
+
+    def save(self, image, name):
+        image.save(os.path.join(self.artifacts, name + ".png"))
+
+    def keep(self, path, name):
+        """Copies a file (a trace, a host's report) to the artifacts."""
+        if path and os.path.exists(path):
+            shutil.copy(path, os.path.join(self.artifacts, name))
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+    def click(self, button, x=SCREEN_W // 2, y=SCREEN_H // 2):
+        self.xdotool("mousemove", x, y)
+        self.xdotool("click", button)
+
+    def finish(self):
+        self.cleanup()
+        return self.results.finish()
+
+
+def saver_ini(density_text):
+    """A Torvane.ini as the settings dialog writes it on a Japanese system."""
+    return b"[Section]\r\n" + DENSITY_KEY + b"=" + density_text.encode("ascii") + b"\r\n"
+
+
+def main(test_name, body):
+    """Runs body(harness) and exits with the result; an exception is a
+    failure too, and everything started is ended."""
+    harness = Harness(test_name)
+    try:
+        harness.prepare()
+        body(harness)
+    except Exception as error:  # a broken step must still end what was started
+        import traceback
+        traceback.print_exc()
+        harness.results.check("test script ran to its end", False, repr(error))
+    sys.exit(harness.finish())

@@ -1,0 +1,164 @@
+"""Run mode (/s) on a 1024 x 768 display over a desktop whose every pixel
+tells its own coordinates: the window, the picture it shows, what ends it
+and what does not, and the system calls around it."""
+
+import time
+
+import harness as h
+
+WS_BORDER, WS_DLGFRAME, WS_THICKFRAME = 0x00800000, 0x00400000, 0x00040000
+WS_EX_TOPMOST = 0x00000008
+
+BUTTONS = {1: "left", 2: "middle", 3: "right"}
+# Each run ends with another button; density 0 holds the picture still.
+RUNS = [
+    ("default density", None, 1),
+    ("density 0", h.saver_ini("0"), 2),
+    ("default density", None, 3),
+]
+
+
+def check_window(t, name, window):
+    windows = t.windows(h.SAVER_TITLE)
+    t.results.check("%s: exactly one window titled %s" % (name, h.SAVER_TITLE), len(windows) == 1,
+                    "%d found" % len(windows))
+    geometry = t.geometry(window)
+    t.results.check("%s: it covers the screen" % name, geometry == (0, 0, h.SCREEN_W, h.SCREEN_H),
+                    "X geometry %s" % (geometry,))
+    info = t.probe(h.SAVER_TITLE)
+    style = int(info.get("style", "0"), 16)
+    exstyle = int(info.get("exstyle", "0"), 16)
+    t.results.check("%s: no border, no caption, client area the whole window" % name,
+                    style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME) == 0
+                    and info.get("rect") == "0,0,%d,%d" % (h.SCREEN_W, h.SCREEN_H)
+                    and info.get("client") == "%d,%d" % (h.SCREEN_W, h.SCREEN_H),
+                    "style %#x, rect %s, client %s" % (style, info.get("rect"), info.get("client")))
+    t.results.check("%s: topmost" % name, bool(exstyle & WS_EX_TOPMOST), "extended style %#x" % exstyle)
+    t.results.check("%s: the only visible window of its process" % name, info.get("visible_toplevel") == "1",
+                    "%s visible" % info.get("visible_toplevel"))
+
+
+def check_still_picture(t, name, shot):
+    differing = h.pixels_differing(shot, t.backdrop_image)
+    t.results.check("%s: after two seconds the picture is still the desktop, exactly" % name, differing == 0,
+                    "%d pixels differ" % differing)
+    # Without the desktop window behind it, what shows is the saver's own.
+    t.stop_backdrop()
+    time.sleep(0.5)
+    differing = h.pixels_differing(t.screenshot("%s-backdrop-gone" % name), t.backdrop_image)
+    t.results.check("%s: the picture is the saver's own (unchanged with the desktop window gone)" % name,
+                    differing == 0, "%d pixels differ" % differing)
+
+
+def check_drifting_picture(t, name, shot):
+    total = h.SCREEN_W * h.SCREEN_H
+    moved = h.pixels_differing(shot, t.backdrop_image)
+    t.results.check("%s: after two seconds the picture has drifted" % name, moved > total // 10,
+                    "%d of %d pixels moved" % (moved, total))
+    invented = h.invented_colours(shot)
+    black = h.black_pixels(shot)
+    t.results.check("%s: every pixel is a desktop pixel: no invented colour, no black area" % name,
+                    invented == 0 and black < total // 200,
+                    "%d invented, %d black" % (invented, black))
+    time.sleep(0.5)
+    later = t.screenshot("%s-later" % name)
+    t.results.check("%s: and keeps moving" % name, h.pixels_differing(later, shot) > total // 100)
+    t.results.check("%s: half a second later still only desktop pixels" % name,
+                    h.invented_colours(later) == 0 and h.black_pixels(later) < total // 200)
+
+
+def check_input_ignored(t, name, saver):
+    t.xdotool("key", "a", "Escape", "Return", "space", "F1")
+    for x, y in ((100, 100), (900, 700), (10, 760), (h.SCREEN_W // 2, h.SCREEN_H // 2)):
+        t.xdotool("mousemove", x, y)
+        time.sleep(0.1)
+    time.sleep(0.7)
+    t.results.check("%s: keys and mouse movement leave it running" % name,
+                    saver.alive() and len(t.windows(h.SAVER_TITLE)) == 1)
+
+
+def check_calls(t, name, saver):
+    relay = saver.relay()
+    ticks = relay.named("SetStretchBltMode")
+    reads = [c for c in relay.named("GetPrivateProfileStringA")
+             if c.text(0) == b"Section" and c.text(1) == h.DENSITY_KEY
+             and c.text(5) == (h.windows_path(saver.folder) + "\\Torvane.ini").encode("latin-1")]
+    screen = relay.screen_dcs()
+    snapshot = [take for take, _ in screen if take.handle(0) != 0]
+    t.results.check("%s: the density is read from Torvane.ini beside the program, under its code-page-932 key, "
+                    "before the snapshot" % name,
+                    bool(reads) and bool(snapshot) and reads[0].seq < snapshot[0].seq,
+                    "%d reads" % len(reads))
+    t.results.check("%s: the cursor is hidden once" % name,
+                    [c.arg(0) for c in relay.named("ShowCursor")] == [0])
+
+    spi = relay.spi()
+    flags = [(a, p) for a, p, _ in spi if a in (h.SPI_SETSCREENSAVERRUNNING, h.SPI_SETSCREENSAVEACTIVE)]
+    t.results.check("%s: SystemParametersInfoA: 97 with a true parameter, at the end 97 with 0 and 17 with 1"
+                    % name,
+                    len(flags) == 3 and flags[0][0] == 97 and flags[0][1] != 0 and flags[1:] == [(97, 0), (17, 1)],
+                    "(action, parameter): %s" % flags)
+    flag_calls = [c for a, _, c in spi if a in (97, 17)]
+    if len(flag_calls) == 3 and snapshot and ticks:
+        t.results.check("%s: ... the first before the screen is captured, the others after the last tick"
+                        % name, flag_calls[0].seq < snapshot[0].seq and flag_calls[1].seq > ticks[-1].seq)
+
+    # The runtime may borrow the screen's DC for a moment (text metrics);
+    # the saver's own is the one still held when the first tick runs.
+    first_tick = ticks[0].seq if ticks else len(relay.calls)
+    kept = [(take, releases) for take, releases in screen
+            if take.seq < first_tick and not any(r.seq < first_tick for r in releases)]
+    releases = kept[0][1] if len(kept) == 1 else []
+    t.results.check("%s: one screen DC kept while it runs, released exactly once, after the last tick" % name,
+                    len(kept) == 1 and len(releases) == 1 and bool(ticks) and releases[0].seq > ticks[-1].seq,
+                    "%d kept, released %d times" % (len(kept), len(releases)))
+    unreleased = [take for take, releases in relay.dc_lifetimes() if len(releases) != 1]
+    t.results.check("%s: every device context taken is given back once" % name, not unreleased,
+                    "not so: %s" % unreleased)
+    return len(ticks)
+
+
+def one_run(t, number, density_name, ini, button):
+    name = "run %d (%s, %s button)" % (number, density_name, BUTTONS[button])
+    if not t.results.check("%s: desktop window shows" % name, t.start_backdrop()):
+        return
+    saver = t.start_saver("/s", ini=ini)
+    window = t.wait_window(h.SAVER_TITLE, saver)
+    if not t.results.check("%s: the saver starts" % name, window is not None):
+        saver.stop()
+        return
+    shown_at = time.monotonic()
+    time.sleep(0.3)
+    check_window(t, name, window)
+    time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
+    shot = t.screenshot("run%d-after-2s" % number)
+    if ini is None:
+        check_drifting_picture(t, name, shot)
+    else:
+        check_still_picture(t, name, shot)
+    check_input_ignored(t, name, saver)
+
+    running = time.monotonic() - shown_at
+    t.xdotool("mousemove", h.SCREEN_W // 2, h.SCREEN_H // 2)
+    clicked = time.monotonic()
+    t.xdotool("click", button)
+    code = saver.wait_exit(3.0)
+    took = (saver.ended - clicked) if saver.ended else None
+    t.results.check("%s: the %s button ends the process within one second" % (name, BUTTONS[button]),
+                    code == 0 and took is not None and took < 1.0,
+                    "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))
+    saver.stop()
+    t.keep(saver.trace, "relay-run%d.txt" % number)
+    ticks = check_calls(t, name, saver)
+    t.results.note("%s: %d ticks in %.1f s shown (%.1f ms a tick); ended %.0f ms after the click"
+                   % (name, ticks, running, 1000.0 * running / max(ticks, 1), 1000.0 * (took or 0)))
+    t.stop_backdrop()
+
+
+def body(t):
+    for number, (density_name, ini, button) in enumerate(RUNS, 1):
+        one_run(t, number, density_name, ini, button)
+
+
+if __name__ == "__main__":
+    h.main("run_mode", body)

@@ -1,0 +1,129 @@
+"""The command line decides the mode: which switches run the saver, which
+end at once, the test run, the settings switch with a handle after it, and
+how the preview switch reads its host handle."""
+
+import time
+
+import harness as h
+
+RUN_SWITCHES = [["/S"], ["/s"], ["-s"], ["xs"]]
+QUIT_SWITCHES = [["s"], ["/a"]]
+# Host handle as read from the command line; these handles name no window,
+# so each start also ends at once.
+PREVIEW_LINES = [(["/p", "1234"], 1234), (["/p:1234"], 1234), (["/P", "1234"], 1234), (["/p1234"], 234)]
+
+
+def label(args):
+    return " ".join(args) if args else "(empty)"
+
+
+def flag_calls(relay):
+    return [(a, p) for a, p, _ in relay.spi() if a in (h.SPI_SETSCREENSAVERRUNNING, h.SPI_SETSCREENSAVEACTIVE)]
+
+
+def run_mode_starts(t):
+    for args in RUN_SWITCHES + [[]]:
+        name = label(args)
+        test_run = not args
+        saver = t.start_saver(*args)
+        window = t.wait_window(h.SAVER_TITLE, saver)
+        t.results.check("%s: a window %s appears" % (name, h.SAVER_TITLE), window is not None)
+        if window is not None:
+            time.sleep(0.3)
+            t.click(1)
+        code = saver.wait_exit(3)
+        t.results.check("%s: a click ends it" % name, code == 0, "exit code %s" % code)
+        saver.stop()
+        relay = saver.relay()
+        cursor = [c.arg(0) for c in relay.named("ShowCursor")]
+        flags = flag_calls(relay)
+        if test_run:
+            t.results.check("(empty): the cursor stays visible (ShowCursor never called)", cursor == [],
+                            "ShowCursor%s" % cursor)
+            t.results.check("(empty): the saver-running flag is never set, screen saving is switched on "
+                            "at the click", flags == [(h.SPI_SETSCREENSAVEACTIVE, 1)],
+                            "SystemParametersInfoA (action, parameter): %s" % flags)
+        else:
+            t.results.check("%s: the cursor is hidden once" % name, cursor == [0], "ShowCursor%s" % cursor)
+            t.results.check("%s: the system is told a saver runs, and at the end that it stopped" % name,
+                            len(flags) == 3 and flags[0][0] == h.SPI_SETSCREENSAVERRUNNING and flags[0][1] != 0
+                            and flags[1:] == [(h.SPI_SETSCREENSAVERRUNNING, 0), (h.SPI_SETSCREENSAVEACTIVE, 1)],
+                            "SystemParametersInfoA (action, parameter): %s" % flags)
+        t.keep(saver.trace, "relay-%s.txt" % name.replace("/", "_").replace(" ", "_"))
+
+
+def quit_starts(t):
+    for args in QUIT_SWITCHES:
+        name = label(args)
+        saver = t.start_saver(*args)
+        code, elapsed, seen = t.watch_until_exit(saver, 2.0)
+        saver.stop()
+        relay = saver.relay()
+        t.results.check("%s: ends at once" % name, code == 0 and elapsed < 2.0,
+                        "exit code %s after %.2f s" % (code, elapsed))
+        t.results.check("%s: shows no window" % name, not seen and not relay.named("CreateWindowExW", "CreateWindowExA"),
+                        "seen %s, windows created %d" % (sorted(seen), len(relay.named("CreateWindowExW"))))
+        t.results.check("%s: touches no system flag and leaves the cursor alone" % name,
+                        not flag_calls(relay) and not relay.named("ShowCursor"))
+
+
+def settings_outcome(t, args):
+    """What a settings start does: ('ended', seconds) when it ends by itself
+    without a window, ('dialog', seconds) when the settings dialog shows."""
+    saver = t.start_saver(*args)
+    code, elapsed, seen = t.watch_until_exit(saver, 4.0, titles=(h.SETTINGS_TITLE, h.SAVER_TITLE),
+                                             stop_when_seen=True)
+    if h.SETTINGS_TITLE in seen or code is None:
+        time.sleep(0.5)
+        t.screenshot("settings-%s" % label(args).replace("/", "_").replace(":", "_"))
+    saver.stop()
+    relay = saver.relay()
+    outcome = "dialog" if h.SETTINGS_TITLE in seen else ("ended" if code is not None else "hung")
+    return outcome, elapsed, seen, relay
+
+
+def settings_starts(t):
+    plain = settings_outcome(t, ["/c"])
+    with_handle = settings_outcome(t, ["/c:1234"])
+    t.results.note("/c: %s after %.2f s; /c:1234: %s after %.2f s" % (plain[0], plain[1], with_handle[0],
+                                                                      with_handle[1]))
+    for name, (outcome, _, seen, relay) in (("/c", plain), ("/c:1234", with_handle)):
+        t.results.check("%s: either ends without a window or shows the settings dialog" % name,
+                        outcome in ("ended", "dialog") and h.SAVER_TITLE not in seen, "%s, seen %s" % (outcome, sorted(seen)))
+        reads = relay.settings_reads()
+        windows = relay.named("CreateWindowExW", "CreateWindowExA")
+        t.results.check("%s: reads the settings file before any window, touches no system flag" % name,
+                        bool(reads) and (not windows or reads[0].seq < windows[0].seq) and not flag_calls(relay)
+                        and not relay.named("ShowCursor"))
+    t.results.check("/c:1234 behaves as /c", plain[0] == with_handle[0], "%s / %s" % (plain[0], with_handle[0]))
+    handle_uses = [c for c in with_handle[3].calls if any(v == 1234 for v, _ in c.args)]
+    t.results.check("/c:1234: the handle after the switch is ignored", not handle_uses, repr(handle_uses[:3]))
+
+
+def preview_host_handles(t):
+    for args, expected in PREVIEW_LINES:
+        name = label(args)
+        saver = t.start_saver(*args)
+        code, elapsed, seen = t.watch_until_exit(saver, 3.0)
+        saver.stop()
+        relay = saver.relay()
+        asked = relay.named("GetWindowRect")
+        t.results.check("%s: host handle %d" % (name, expected), [c.handle(0) for c in asked[:1]] == [expected],
+                        "GetWindowRect calls: %s" % asked)
+        t.results.check("%s: handle %d names no window here" % (name, expected),
+                        bool(asked) and asked[0].retval == 0, "GetWindowRect returned %s" % (asked[0].retval if asked else None))
+        t.results.check("%s: a host that names no window ends it at once, without a window" % name,
+                        code is not None and elapsed < 2.0 and not seen, "exit %s after %.2f s, seen %s"
+                        % (code, elapsed, sorted(seen)))
+
+
+def body(t):
+    t.results.check("backdrop shows on the screen", t.start_backdrop())
+    run_mode_starts(t)
+    quit_starts(t)
+    settings_starts(t)
+    preview_host_handles(t)
+
+
+if __name__ == "__main__":
+    h.main("switches", body)
