@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,17 +68,24 @@ class Command : public rt::Control, public rt::UserControl {
  private:
   void TmrMouse_Timer();
   void Apply(const torvane::Transition& transition);
+  void On(torvane::ButtonEvent event);
   void MouseLeave();
   void ApplyEnabled();
   void ShowNormalFace();
   void DrawFace(torvane::Picture picture);
   bool PaintGradient();
+  HBITMAP SkinOf(torvane::Picture picture) const;
+  torvane::CommandProperties Properties() const;
 
   rt::Label LblMsg_;
   rt::Timer TmrMouse_;
+  // The six state pictures, owned by this instance.
+  std::array<HBITMAP, 6> skins_{};
   torvane::ButtonState state_;
+  bool EnabledFlag_ = false;
   std::uint8_t FirstRun_ = 0;
   bool gradientReversed_ = false;
+  torvane::FaceEdges edges_;
   torvane::Picture lastPicture_ = torvane::Picture::None;
   int drawCount_ = 0;
 };

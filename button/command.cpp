@@ -1,0 +1,327 @@
+#include "button/command.h"
+
+#include <cctype>
+#include <utility>
+
+#include "runtime/resources.h"
+#include "runtime/system_api.h"
+
+using torvane::ButtonEvent;
+using torvane::Picture;
+
+namespace {
+
+constexpr UINT kPointerInterval = 100;  // ms
+
+// The caption label as designed (twips).
+constexpr float kLabelLeft = 0.0F;
+constexpr float kLabelTop = 90.0F;
+constexpr float kLabelWidth = 1635.0F;
+constexpr float kLabelHeight = 195.0F;
+constexpr int kCentre = 2;
+
+constexpr std::array<rt::Skin, 6> kSkins = {rt::Skin::Normal,   rt::Skin::HighLight,
+                                            rt::Skin::Pressed,  rt::Skin::Selected,
+                                            rt::Skin::HighLightSelect, rt::Skin::Disable};
+
+// Members are found by name as the host's late binding finds them: letter
+// case does not matter.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Command::Command() : TmrMouse_([this] { TmrMouse_Timer(); }, kPointerInterval) {
+  for (std::size_t i = 0; i < kSkins.size(); ++i) {
+    skins_[i] = rt::LoadSkinBitmap(kSkins[i]);
+  }
+  LblMsg_.SetCaption(torvane::DesignCaption);
+  LblMsg_.SetForeColor(RGB(0, 0, 0));
+  LblMsg_.SetFont(rt::Font::Design());
+  LblMsg_.Move(kLabelLeft, kLabelTop, kLabelWidth, kLabelHeight);
+  LblMsg_.SetAlignment(kCentre);
+  LblMsg_.SetWordWrap(true);
+  LblMsg_.SetAutoSize(false);
+  LblMsg_.SetBackStyle(0);
+  // The caption behaves exactly like the rest of the face.
+  LblMsg_.MouseDown = [this](const rt::MouseArgs& a) { UserControl_MouseDown(a); };
+  LblMsg_.MouseMove = [this](const rt::MouseArgs& a) { UserControl_MouseMove(a); };
+  LblMsg_.MouseUp = [this](const rt::MouseArgs& a) { UserControl_MouseUp(a); };
+  AddLabel(LblMsg_);
+}
+
+Command::~Command() {
+  DestroyQuietly();
+  for (HBITMAP skin : skins_) {
+    if (skin != nullptr) {
+      DeleteObject(skin);
+    }
+  }
+}
+
+bool Command::Create(HWND parent, double left, double top, double width, double height) {
+  return CreateControl(parent, left, top, width, height);
+}
+
+HBITMAP Command::SkinOf(Picture picture) const {
+  switch (picture) {
+    case Picture::Normal: return skins_[0];
+    case Picture::HighLight: return skins_[1];
+    case Picture::Pressed: return skins_[2];
+    case Picture::Selected: return skins_[3];
+    case Picture::HighLightSelect: return skins_[4];
+    case Picture::Disable: return skins_[5];
+    case Picture::None: break;
+  }
+  return nullptr;
+}
+
+// --- Face -------------------------------------------------------------------
+
+void Command::DrawFace(Picture picture) {
+  gradientReversed_ = torvane::GradientReversedFor(state_.FaceState, gradientReversed_);
+  const double w = Width();
+  const double h = Height();
+  torvane::UpdateFaceEdges(w, h, edges_);
+  Cls();
+  PaintGradient();
+  HBITMAP skin = SkinOf(picture);
+  for (const auto& piece : torvane::FacePieces(edges_)) {
+    if (piece) {
+      PaintPicture(skin, piece->X1, piece->Y1, piece->Width1, piece->Height1, piece->X2,
+                   piece->Y2, piece->Width2, piece->Height2);
+    }
+  }
+  Refresh();
+  LblMsg_.SetTop(torvane::CaptionTop(h, LblMsg_.Height()));
+  LblMsg_.SetLeft(0.0F);
+  LblMsg_.SetWidth(static_cast<float>(w));
+  lastPicture_ = picture;
+  ++drawCount_;
+}
+
+bool Command::PaintGradient() {
+  // Every step depends on the one before, so the first failure ends the
+  // gradient; the scale goes back to twips whatever happened, so the frame
+  // pieces land in their place.
+  SetScaleMode(3);
+  const auto plan = torvane::PlanGradient(gradientReversed_, ScaleWidth(), ScaleHeight());
+  bool filled = false;
+  if (plan) {
+    TRIVERTEX vertices[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      const torvane::GradientVertex& v = plan->Vertices[i];
+      vertices[i] = TRIVERTEX{v.X, v.Y, v.Red, v.Green, v.Blue, v.Alpha};
+    }
+    GRADIENT_RECT rect{plan->UpperLeft, plan->LowerRight};
+    // gdi32's own export: msimg32.dll is not a known DLL, and loading it by
+    // name would take a same-named file from the program's folder.
+    filled = GdiGradientFill(hDC(), vertices, 2, &rect, 1, GRADIENT_FILL_RECT_V) != FALSE;
+  }
+  SetScaleMode(1);
+  if (filled) {
+    Refresh();
+  }
+  return filled;
+}
+
+void Command::UserControl_Resize() { ApplyEnabled(); }
+
+// --- Interaction ------------------------------------------------------------
+
+void Command::Apply(const torvane::Transition& t) {
+  state_ = t.After;
+  if (t.Drawn != Picture::None) {
+    DrawFace(t.Drawn);
+  }
+  if (t.RaiseClick && Click) {
+    // The host's handler may end the control: nothing of it is used after.
+    const auto click = Click;
+    click();
+  }
+}
+
+void Command::On(ButtonEvent event) { Apply(torvane::NextState(state_, event, EnabledFlag_)); }
+
+void Command::UserControl_MouseDown(const rt::MouseArgs& args) {
+  On(args.Button == 1 ? ButtonEvent::LeftPressed : ButtonEvent::OtherPressed);
+}
+
+void Command::UserControl_MouseMove(const rt::MouseArgs&) { On(ButtonEvent::PointerMoved); }
+
+void Command::UserControl_MouseUp(const rt::MouseArgs& args) {
+  On(args.Button == 1 ? ButtonEvent::LeftReleased : ButtonEvent::OtherReleased);
+}
+
+void Command::UserControl_GotFocus() { On(ButtonEvent::FocusArrives); }
+
+void Command::UserControl_LostFocus() { On(ButtonEvent::FocusLeaves); }
+
+void Command::MouseLeave() { On(ButtonEvent::MouseLeave); }
+
+void Command::TmrMouse_Timer() {
+  POINT pointer{};
+  rt::System().GetCursorPos(&pointer);
+  const HWND under = rt::System().WindowFromPoint(pointer);
+  const HWND form = hWnd() != nullptr ? GetParent(hWnd()) : nullptr;
+  const auto formHandle =
+      form != nullptr ? std::optional<std::uintptr_t>(reinterpret_cast<std::uintptr_t>(form))
+                      : std::nullopt;
+  if (torvane::PointerHasLeft(reinterpret_cast<std::uintptr_t>(under),
+                              reinterpret_cast<std::uintptr_t>(hWnd()), formHandle)) {
+    MouseLeave();
+  }
+}
+
+void Command::ApplyEnabled() {
+  if (!EnabledFlag_) {
+    DrawFace(Picture::Disable);
+    LblMsg_.SetEnabled(false);
+  } else {
+    DrawFace(Picture::Normal);
+    LblMsg_.SetEnabled(true);
+  }
+}
+
+void Command::ShowNormalFace() {
+  if (!EnabledFlag_) {
+    return;
+  }
+  LblMsg_.SetEnabled(true);
+  if (FirstRun_ == 0) {
+    LblMsg_.SetForeColor(RGB(0, 0, 0));
+  }
+  DrawFace(Picture::Normal);
+}
+
+// --- Properties -------------------------------------------------------------
+
+void Command::Initialize() {
+  state_.FaceState = torvane::StateNormal;
+  TmrMouse_.SetEnabled(true);
+  TmrMouse_.SetInterval(kPointerInterval);
+}
+
+std::uint8_t Command::Visible() {
+  if (BackStyle() == 0) {
+    return 0;
+  }
+  ShowNormalFace();
+  return 255;
+}
+
+void Command::SetVisible(std::uint8_t New_Visible) {
+  if (New_Visible == 0) {
+    SetBackStyle(0);
+  } else {
+    SetBackStyle(1);
+    ShowNormalFace();
+  }
+  RaisePropertyChanged("Visible");
+}
+
+std::int32_t Command::FontColour() {
+  const auto colour = static_cast<std::int32_t>(LblMsg_.ForeColor());
+  ShowNormalFace();
+  return colour;
+}
+
+void Command::SetFontColour(std::int32_t New_FontColour) {
+  if (!LblMsg_.SetForeColor(static_cast<COLORREF>(New_FontColour))) {
+    ShowNormalFace();
+    return;
+  }
+  ShowNormalFace();
+  RaisePropertyChanged("FontColour");
+}
+
+std::int16_t Command::Enabled() {
+  if (FirstRun_ == 0) {
+    ShowNormalFace();
+    FirstRun_ = 1;
+    EnabledFlag_ = true;
+  }
+  const std::int16_t result = EnabledFlag_ ? -1 : 0;
+  ApplyEnabled();
+  return result;
+}
+
+void Command::SetEnabled(std::int16_t New_Enabled) {
+  EnabledFlag_ = New_Enabled != 0;
+  RaisePropertyChanged("Enabled");
+  ApplyEnabled();
+}
+
+std::wstring Command::Caption() const { return LblMsg_.Caption(); }
+
+void Command::SetCaption(const std::wstring& New_Caption) {
+  LblMsg_.SetCaption(New_Caption);
+  RaisePropertyChanged("Caption");
+}
+
+std::shared_ptr<rt::Font> Command::Font() const { return LblMsg_.GetFont(); }
+
+void Command::SetFont(std::shared_ptr<rt::Font> New_Font) {
+  if (New_Font) {
+    LblMsg_.SetFont(std::move(New_Font));
+  }
+  RaisePropertyChanged("Font");
+}
+
+torvane::CommandProperties Command::Properties() const {
+  torvane::CommandProperties p;
+  p.EnabledFlag = EnabledFlag_;
+  p.Caption = LblMsg_.Caption();
+  p.Font = LblMsg_.GetFont() ? LblMsg_.GetFont()->Description() : rt::FontDescription{};
+  p.FirstRun = FirstRun_;
+  p.FontColour = static_cast<std::int32_t>(LblMsg_.ForeColor());
+  p.BackStyle = static_cast<std::int16_t>(BackStyle());
+  return p;
+}
+
+void Command::ReadProperties(const rt::PropertyBag& bag) {
+  torvane::CommandProperties p = Properties();
+  const torvane::CommandProperties before = p;
+  torvane::ReadCommandProperties(bag, AmbientFont()->Description(), p);
+  EnabledFlag_ = p.EnabledFlag;
+  LblMsg_.SetCaption(p.Caption);
+  if (!LblMsg_.GetFont() || p.Font != before.Font) {
+    LblMsg_.SetFont(rt::Font::Create(p.Font));
+  }
+  FirstRun_ = p.FirstRun;
+  LblMsg_.SetForeColor(static_cast<COLORREF>(p.FontColour));
+  SetBackStyle(p.BackStyle);
+  ShowNormalFace();
+}
+
+void Command::WriteProperties(rt::PropertyBag& bag) {
+  const torvane::CommandProperties p = Properties();
+  torvane::WriteCommandProperties(bag, AmbientFont()->Description(), p);
+  ShowNormalFace();
+}
+
+bool Command::CallByName(std::string_view member) {
+  if (SameName(member, "Initialize")) {
+    Initialize();
+    return true;
+  }
+  return false;
+}
+
+bool Command::LetByName(std::string_view property, bool value) {
+  if (SameName(property, "Enabled")) {
+    SetEnabled(value ? -1 : 0);
+    return true;
+  }
+  return false;
+}
