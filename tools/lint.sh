@@ -58,12 +58,18 @@ while read -r f; do database[$f]=native; done < <(listed build/native/compile_co
 native=()
 windows=()
 fuzz=()
+unbuilt=()
 for f in "${files[@]}"; do
   case "${database[$f]:-}" in
     native) native+=("$f") ;;
     windows) windows+=("$f") ;;
     fuzz) fuzz+=("$f") ;;
+    *) [[ $f == *.cpp ]] && unbuilt+=("$f") ;;
   esac
+done
+# A source no build compiles cannot be checked by clang-tidy; say so.
+for f in "${unbuilt[@]}"; do
+  echo "lint: $f is in no compile database, so only its format is checked" >&2
 done
 
 # clang 14 does not find Debian's mingw-w64 libstdc++ (its folder is named
