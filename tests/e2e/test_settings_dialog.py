@@ -1,0 +1,300 @@
+"""The settings dialog of the real Torvane.scr, started with /c and worked as
+a user would: its window and background, the spinner's arrows, OK, Cancel
+and the close box, what reaches the settings file, the live sample, the
+buttons' faces and the keyboard focus, and a program folder that cannot be
+written."""
+
+import os
+import subprocess
+import time
+
+from PIL import Image
+
+import harness as h
+
+# Added to the harness's relay list for this test.
+EXTRA_RELAY = ["user32.DrawAnimatedRects", "user32.GetCursorPos", "shell32.ShellExecuteW"]
+
+# Client-area points (pixels) of the controls as designed.
+DOWN_ARROW = (154, 296)
+UP_ARROW = (154, 281)
+OK = (300, 320)
+CANCEL = (300, 288)
+DISPLAY = (24, 24, 320, 240)
+LBL_DEN = (170, 277, 191, 296)
+LOAD_POINTER = (700, 20)
+
+
+class Dialog:
+    """One /c start, found on the screen."""
+
+    def __init__(self, t, ini=None, folder_hook=None):
+        self.t = t
+        t.xdotool("mousemove", *LOAD_POINTER)
+        self.saver = t.start_saver("/c", ini=ini)
+        if folder_hook:
+            folder_hook(self.saver.folder)
+        self.window = self.wait_shown(h.SETTINGS_TITLE)
+        self.outer = t.geometry(self.window) if self.window else None
+        self.client = None
+        if self.outer:
+            time.sleep(0.6)
+            self.client = self.find_client(t.screenshot())
+
+    def wait_shown(self, title, timeout=10):
+        """The X window of that title once it is mapped: Wine makes it when
+        the window is created, hidden, before the load handler places it."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.saver.alive():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                   capture_output=True).stdout.split()
+            if found:
+                return int(found[0])
+            time.sleep(0.03)
+        return None
+
+    def find_client(self, shot):
+        """The client area's origin: the first dark-blue row and column of
+        the gradient inside the window's frame."""
+        x0, y0, w, hgt = self.outer
+        top = next((y for y in range(y0, y0 + hgt) if shot.getpixel((x0 + w // 2, y)) == (0, 0, 30)), None)
+        if top is None:
+            return None
+        left = next((x for x in range(x0, x0 + w) if shot.getpixel((x, top)) == (0, 0, 30)), None)
+        return (left, top) if left is not None else None
+
+    def at(self, point):
+        return self.client[0] + point[0], self.client[1] + point[1]
+
+    def click(self, point, times=1):
+        for _ in range(times):
+            self.t.xdotool("mousemove", *self.at(point))
+            self.t.xdotool("click", 1)
+            time.sleep(0.15)
+
+    def crop(self, shot, box):
+        left, top = self.client
+        return shot.crop((left + box[0], top + box[1], left + box[2], top + box[3]))
+
+    def sample(self, shot):
+        x, y, w, hgt = DISPLAY
+        return self.crop(shot, (x, y, x + w, y + hgt))
+
+    def ended(self, timeout=3.0):
+        return self.saver.wait_exit(timeout)
+
+    def writes(self):
+        """The values handed to WritePrivateProfileStringA under the key."""
+        relay = self.saver.relay()
+        return [(c.text(0), c.text(1), c.text(2)) for c in relay.named("WritePrivateProfileStringA")
+                if c.text(1) == h.DENSITY_KEY]
+
+
+def set_relay(t):
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
+                    "/d", ";".join([h.RELAY_INCLUDE] + EXTRA_RELAY), "/f"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def ini_value(folder):
+    path = os.path.join(folder, "Torvane.ini")
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def window_and_background(t):
+    d = Dialog(t)
+    r = t.results
+    r.check("/c shows one window titled %s" % h.SETTINGS_TITLE,
+            d.window is not None and len(t.windows(h.SETTINGS_TITLE)) == 1)
+    r.check("outer rectangle 376 x 384 at (324, 128)", d.outer == (324, 128, 376, 384), "geometry %s" % (d.outer,))
+    if not d.client:
+        r.check("client area found by its gradient", False)
+        d.saver.stop()
+        return
+    shot = t.screenshot("dialog")
+    x0, y0, w, hgt = d.outer
+    right = x0 + w - (d.client[0] - x0) - 1          # the frame is as wide on both sides
+    bottom = y0 + hgt - (d.client[0] - x0) - 1
+    middle = d.client[1] + (bottom - d.client[1] + 1) // 2
+    edges = {name: shot.getpixel(p) for name, p in (
+        ("row 0 left", (d.client[0], d.client[1])), ("row 0 right", (right, d.client[1])),
+        ("middle left", (d.client[0], middle)), ("middle right", (right, middle)))}
+    r.check("client row 0 is (0, 0, 30) at both edges",
+            edges["row 0 left"] == edges["row 0 right"] == (0, 0, 30), repr(edges))
+    r.check("the middle row is (220, 220, 250) at both edges",
+            edges["middle left"] == edges["middle right"] == (220, 220, 250), repr(edges))
+    sample = Image.open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
+                                     "sample.bmp")).convert("RGB")
+    r.check("until the mouse moves over it the sample shows the picture unshifted",
+            h.pixels_differing(d.sample(shot), sample) == 0)
+
+    # The pointer on the box's top-left pixel: the picture's top-left
+    # quarter fills the box's bottom-right quarter.
+    t.xdotool("mousemove", *d.at(DISPLAY[:2]))
+    time.sleep(0.3)
+    shifted = d.sample(t.screenshot("sample-top-left"))
+    r.check("mouse on the sample's top-left pixel: top-left quarter in the bottom-right quarter",
+            h.pixels_differing(shifted.crop((160, 120, 320, 240)), sample.crop((0, 0, 160, 120))) == 0)
+    r.check("... and the rest keeps the first frame",
+            h.pixels_differing(shifted.crop((0, 0, 320, 120)), sample.crop((0, 0, 320, 120))) == 0)
+
+    # The spinner changes nothing in the sample.
+    t.xdotool("mousemove", *d.at((DISPLAY[0] + 250, DISPLAY[1] + 40)))
+    time.sleep(0.3)
+    before = d.sample(t.screenshot())
+    d.click(DOWN_ARROW, 2)
+    time.sleep(0.3)
+    after = d.sample(t.screenshot())
+    r.check("moving the spinner changes nothing in the sample", h.pixels_differing(before, after) == 0)
+
+    # Faces: focus, hover and press on 設定; a press dragged off does not save.
+    faces = {}
+    t.xdotool("mousemove", *d.at((200, 345)))
+    time.sleep(0.3)
+    faces["focused"] = d.crop(t.screenshot(), (256, 308, 345, 333))
+    t.xdotool("mousemove", *d.at(OK))
+    time.sleep(0.3)
+    faces["hover"] = d.crop(t.screenshot("dialog-hover-ok"), (256, 308, 345, 333))
+    t.xdotool("mousedown", 1)
+    time.sleep(0.3)
+    faces["pressed"] = d.crop(t.screenshot("dialog-pressed-ok"), (256, 308, 345, 333))
+    t.xdotool("mousemove", *d.at((60, 345)))
+    time.sleep(0.2)
+    t.xdotool("mouseup", 1)
+    time.sleep(0.4)
+    r.check("the focused, hovered and pressed faces of 設定 all differ",
+            len({f.tobytes() for f in faces.values()}) == 3)
+    r.check("a press dragged off 設定 and released outside neither saves nor closes",
+            d.saver.alive() and not d.writes())
+
+    # Tab moves the focus to ｷｬﾝｾﾙ: its face changes, 設定's goes back.
+    cancel_before = d.crop(t.screenshot(), (256, 276, 345, 301))
+    ok_before = d.crop(t.screenshot(), (256, 308, 345, 333))
+    t.xdotool("key", "Tab")
+    time.sleep(0.4)
+    shot = t.screenshot("dialog-tab")
+    r.check("Tab moves the focus from 設定 to ｷｬﾝｾﾙ",
+            h.pixels_differing(cancel_before, d.crop(shot, (256, 276, 345, 301))) > 0
+            and h.pixels_differing(ok_before, d.crop(shot, (256, 308, 345, 333))) > 0)
+
+    d.click(OK)
+    code = d.ended()
+    r.check("設定 ends the program", code == 0, "exit code %s" % code)
+    d.saver.stop()
+    relay = d.saver.relay()
+    animations = relay.named("DrawAnimatedRects")
+    r.check("the opening and the closing animation run (IDANI_CAPTION, the dialog's window)",
+            [c.arg(1) for c in animations] == [3, 3] and len({c.handle(0) for c in animations}) == 1,
+            repr(animations))
+    cursor = relay.named("GetCursorPos")
+    r.check("the animation point is read once the dialog loads, before the opening animation",
+            bool(cursor) and bool(animations) and cursor[0].seq < animations[0].seq)
+    t.keep(d.saver.trace, "relay-dialog.txt")
+
+
+def spinner_and_saving(t):
+    r = t.results
+    # Four clicks down from the default 3 show 7, which OK writes.
+    reference = Dialog(t, ini=h.saver_ini(" 7"))
+    seven = reference.crop(t.screenshot(), LBL_DEN) if reference.client else None
+    reference.saver.stop()
+
+    d = Dialog(t)
+    if not d.client or seven is None:
+        r.check("dialogs for the spinner found", False)
+        d.saver.stop()
+        return
+    three = d.crop(t.screenshot(), LBL_DEN)
+    d.click(DOWN_ARROW, 4)
+    time.sleep(0.3)
+    shown = d.crop(t.screenshot("spinner-7"), LBL_DEN)
+    r.check("four clicks on the down arrow from the default show 7",
+            h.pixels_differing(shown, seven) == 0 and h.pixels_differing(shown, three) > 0)
+    d.click(OK)
+    code = d.ended()
+    d.saver.stop()
+    writes = d.writes()
+    r.check("設定 writes \" 7\" under Section / 次元密度 and ends the process",
+            writes == [(b"Section", h.DENSITY_KEY, b" 7")] and code == 0, "%r, exit %s" % (writes, code))
+    stored = ini_value(d.saver.folder) or b""
+    r.check("the file holds the density 7", h.DENSITY_KEY + b"=" in stored and b"7" in stored, repr(stored))
+
+    # Without a settings file: 3, and OK writes " 3".
+    d = Dialog(t)
+    shown = d.crop(t.screenshot(), LBL_DEN) if d.client else None
+    r.check("with no settings file the value label shows 3", shown is not None and
+            h.pixels_differing(shown, three) == 0)
+    d.click(OK)
+    d.ended()
+    d.saver.stop()
+    r.check("... and OK writes \" 3\"", d.writes() == [(b"Section", h.DENSITY_KEY, b" 3")], repr(d.writes()))
+
+    # Cancel and the close box write nothing after the spinner moved.
+    for name, closer in (("ｷｬﾝｾﾙ", lambda d: d.click(CANCEL)),
+                         ("the close box", lambda d: t.click(1, d.outer[0] + d.outer[2] - 14, d.outer[1] + 11))):
+        ini = h.saver_ini(" 5")
+        d = Dialog(t, ini=ini)
+        if d.client:
+            d.click(DOWN_ARROW, 2)
+            closer(d)
+        code = d.ended()
+        d.saver.stop()
+        r.check("%s after moving the spinner writes nothing and ends the process" % name,
+                code == 0 and not d.writes() and ini_value(d.saver.folder) == ini,
+                "exit %s, writes %r" % (code, d.writes()))
+        animations = d.saver.relay().named("DrawAnimatedRects")
+        r.check("%s plays the closing animation" % name, len(animations) == 2, repr(animations))
+
+
+def unwritable_folder(t):
+    """A program folder nobody may write to (made immutable, which holds
+    even for root): OK says so in a message box, the file stays as it was."""
+    r = t.results
+    ini = h.saver_ini(" 5")
+    locked = []
+
+    def lock(folder):
+        for path in (os.path.join(folder, "Torvane.ini"), folder):
+            if subprocess.run(["chattr", "+i", path], capture_output=True).returncode == 0:
+                locked.append(path)
+
+    d = Dialog(t, ini=ini, folder_hook=lock)
+    try:
+        if not locked or not d.client:
+            r.check("the program folder could be made read-only", False, "locked %s" % locked)
+            return
+        d.click(DOWN_ARROW, 2)
+        d.click(OK)
+        message = d.wait_shown("Torvane", timeout=5)
+        time.sleep(0.3)
+        if message:
+            t.screenshot("unwritable-message")
+        r.check("OK in a read-only folder shows the message box \"Torvane\"", message is not None)
+        relay = d.saver.relay()
+        boxes = relay.named("MessageBoxW")
+        r.check("... saying the setting could not be saved",
+                [c.text(1) for c in boxes] == ["設定を保存できませんでした。"], repr(boxes))
+        box = t.geometry(message) if message else None
+        if box:
+            t.click(1, box[0] + box[2] // 2, box[1] + box[3] - 22)  # its one button, OK
+        code = d.ended(5)
+        r.check("... then the dialog closes as usual", code == 0, "exit code %s" % code)
+        r.check("... and the file is as it was", ini_value(d.saver.folder) == ini)
+    finally:
+        for path in locked:
+            subprocess.run(["chattr", "-i", path], capture_output=True)
+        d.saver.stop()
+
+
+def body(t):
+    set_relay(t)
+    window_and_background(t)
+    spinner_and_saving(t)
+    unwritable_folder(t)
+
+
+if __name__ == "__main__":
+    h.main("settings_dialog", body)
