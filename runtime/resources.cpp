@@ -1,5 +1,8 @@
 #include "runtime/resources.h"
 
+#include <array>
+#include <cstddef>
+
 #include "resources/resource_ids.h"
 
 namespace rt {
@@ -19,28 +22,15 @@ HICON LoadIconResource(HMODULE module, int id, int size) {
   return static_cast<HICON>(LoadResourceImage(module, id, IMAGE_ICON, size, 0));
 }
 
-int SkinId(Skin skin) {
-  switch (skin) {
-    case Skin::Normal:
-      return IDB_SKIN_NORMAL;
-    case Skin::HighLight:
-      return IDB_SKIN_HIGHLIGHT;
-    case Skin::Pressed:
-      return IDB_SKIN_PRESSED;
-    case Skin::Selected:
-      return IDB_SKIN_SELECTED;
-    case Skin::HighLightSelect:
-      return IDB_SKIN_HIGHLIGHT_SELECT;
-    case Skin::Disable:
-      return IDB_SKIN_DISABLE;
-  }
-  return 0;
-}
+// In the order of the Skin enumeration.
+constexpr std::array<int, 6> kSkinIds = {IDB_SKIN_NORMAL,           IDB_SKIN_HIGHLIGHT,
+                                         IDB_SKIN_PRESSED,          IDB_SKIN_SELECTED,
+                                         IDB_SKIN_HIGHLIGHT_SELECT, IDB_SKIN_DISABLE};
 
 }  // namespace
 
 HBITMAP LoadSkinBitmap(HMODULE module, Skin skin) {
-  return LoadBitmapResource(module, SkinId(skin));
+  return LoadBitmapResource(module, kSkinIds[static_cast<std::size_t>(skin)]);
 }
 HBITMAP LoadSampleBitmap(HMODULE module) { return LoadBitmapResource(module, IDB_SAMPLE); }
 HBITMAP LoadPreviewBitmap(HMODULE module) { return LoadBitmapResource(module, IDB_PREVIEW); }

@@ -131,6 +131,30 @@ int Distance(const Rgb& a, const Rgb& b) {
   return std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
 }
 
+struct HeaderField {
+  const char* Name;
+  std::size_t Offset;
+  int Size;
+  std::uint32_t Expected;
+};
+
+constexpr std::array<HeaderField, 14> kHeaderFields = {{
+    {"file size", 2, 4, 4854},
+    {"reserved", 6, 4, 0},
+    {"pixel offset", 10, 4, 54},
+    {"BITMAPINFOHEADER size", 14, 4, 40},
+    {"width", 18, 4, 64},
+    {"height, positive for bottom-up rows", 22, 4, 25},
+    {"planes", 26, 2, 1},
+    {"bits per pixel", 28, 2, 24},
+    {"compression, BI_RGB", 30, 4, 0},
+    {"image size", 34, 4, 4800},
+    {"horizontal resolution", 38, 4, 0},
+    {"vertical resolution", 42, 4, 0},
+    {"colours used", 46, 4, 0},
+    {"important colours", 50, 4, 0},
+}};
+
 TEST(SkinPictures, AreBottomUp24BitBitmapsOf64By25WithoutColourTable) {
   for (const char* name : kSkinNames) {
     SCOPED_TRACE(name);
@@ -138,19 +162,10 @@ TEST(SkinPictures, AreBottomUp24BitBitmapsOf64By25WithoutColourTable) {
     ASSERT_TRUE(skin.Complete()) << "size " << skin.Bytes().size();
     EXPECT_EQ(skin.Bytes()[0], 'B');
     EXPECT_EQ(skin.Bytes()[1], 'M');
-    EXPECT_EQ(skin.U32(2), 4854U) << "file size field";
-    EXPECT_EQ(skin.U32(6), 0U) << "reserved";
-    EXPECT_EQ(skin.U32(10), 54U) << "pixel offset";
-    EXPECT_EQ(skin.U32(14), 40U) << "BITMAPINFOHEADER size";
-    EXPECT_EQ(skin.U32(18), 64U) << "width";
-    EXPECT_EQ(skin.U32(22), 25U) << "height (positive: bottom-up)";
-    EXPECT_EQ(skin.U16(26), 1U) << "planes";
-    EXPECT_EQ(skin.U16(28), 24U) << "bits per pixel";
-    EXPECT_EQ(skin.U32(30), 0U) << "compression (BI_RGB)";
-    EXPECT_EQ(skin.U32(38), 0U) << "horizontal resolution";
-    EXPECT_EQ(skin.U32(42), 0U) << "vertical resolution";
-    EXPECT_EQ(skin.U32(46), 0U) << "colours used";
-    EXPECT_EQ(skin.U32(50), 0U) << "important colours";
+    for (const HeaderField& field : kHeaderFields) {
+      EXPECT_EQ(field.Size == 2 ? skin.U16(field.Offset) : skin.U32(field.Offset), field.Expected)
+          << field.Name;
+    }
   }
 }
 
