@@ -311,6 +311,50 @@ class Results:
 
 # ------------------------------------------------------------------ processes
 
+class HostReport:
+    """What preview_host printed: the area, each change of the area's
+    children, the destruction and the saver's exit (times in ms from the
+    saver's start)."""
+
+    def __init__(self, text, relay, folder):
+        self.text, self.relay, self.folder = text, relay, folder
+        self.area = None
+        self.listings = []  # (t, [child dicts])
+        self.destroyed = None
+        self.exit_code = self.exit_t = self.since_destroy = None
+        self.timed_out = False
+        self.got_close = False
+        for line in text.splitlines():
+            fields = dict(re.findall(r"(\w+)=(\S+)", line))
+            if line.startswith("area "):
+                self.area = fields
+            elif line.startswith("children "):
+                self.listings.append((int(fields["t"]), []))
+            elif line.startswith("child ") and self.listings:
+                # The title may hold blanks: it runs up to " visible=".
+                title = re.search(r" title=(.*) visible=", line).group(1)
+                child = dict(fields, title=title)
+                child["rect"] = tuple(int(v) for v in fields["rect"].split(","))
+                self.listings[-1][1].append(child)
+            elif line.startswith("destroyed "):
+                self.destroyed = int(fields["t"])
+            elif line.startswith("exit timeout"):
+                self.timed_out = True
+            elif line.startswith("exit "):
+                self.exit_code = int(fields["code"])
+                self.exit_t = int(fields["t"])
+                self.since_destroy = int(fields["since_destroy"])
+            elif line.startswith("host got WM_CLOSE"):
+                self.got_close = True
+
+    def last_children(self):
+        """The area's children as last seen before it was destroyed."""
+        return self.listings[-1][1] if self.listings else []
+
+    def ever_had_children(self):
+        return any(children for _, children in self.listings)
+
+
 class Saver:
     """One started copy of Torvane.scr, in a folder of its own."""
 
@@ -437,9 +481,9 @@ class Harness:
 
     # -- programs
 
-    def start_saver(self, *args, ini=None, relay=True):
-        """Starts a fresh copy of the saver with the given command-line
-        arguments; ini is the bytes of a Torvane.ini beside it, if any."""
+    def new_copy(self, ini=None):
+        """A folder of its own with a fresh copy of the saver; ini is the
+        bytes of a Torvane.ini beside it, if any. Returns the folder."""
         self._runs += 1
         folder = os.path.join(self.work, "run%02d" % self._runs)
         os.makedirs(folder)
@@ -447,15 +491,45 @@ class Harness:
         if ini is not None:
             with open(os.path.join(folder, "Torvane.ini"), "wb") as f:
                 f.write(ini)
-        saver = Saver(self, folder, args, relay)
+        return folder
+
+    def start_saver(self, *args, ini=None, relay=True):
+        """Starts a fresh copy of the saver with the given command-line
+        arguments."""
+        saver = Saver(self, self.new_copy(ini), args, relay)
         self._started.append(saver)
         return saver
 
-    def helper(self, exe, *args, timeout=60, env=None):
+    def helper(self, exe, *args, timeout=60, env=None, stderr=None):
         """Runs one of the helper programs to its end; returns its stdout."""
-        done = subprocess.run(["wine", os.path.join(self.helpers, exe)] + list(args), capture_output=True,
-                              timeout=timeout, env=env)
+        done = subprocess.run(["wine", os.path.join(self.helpers, exe)] + list(args), stdout=subprocess.PIPE,
+                              stderr=stderr if stderr is not None else subprocess.DEVNULL, timeout=timeout, env=env)
         return done.stdout.decode("utf-8", "replace")
+
+    def start_preview_host(self, width, height, *options, ini=None, relay=True):
+        """Starts the host program on a fresh copy of the saver (preview_host
+        SCR WIDTH HEIGHT OPTIONS...); finish_preview_host collects its report."""
+        folder = self.new_copy(ini)
+        trace = os.path.join(folder, "relay.txt")
+        env = dict(os.environ, WINEDEBUG="+relay") if relay else None
+        err = open(trace, "wb")
+        process = subprocess.Popen(["wine", os.path.join(self.helpers, "preview_host.exe"),
+                                    windows_path(os.path.join(folder, "Torvane.scr")), str(width), str(height)]
+                                   + list(options), stdout=subprocess.PIPE, stderr=err, env=env)
+        return process, folder, err, relay
+
+    def finish_preview_host(self, started, timeout=60):
+        process, folder, err, relay = started
+        out = process.communicate(timeout=timeout)[0].decode("utf-8", "replace")
+        err.close()
+        with open(os.path.join(folder, "host.txt"), "w", encoding="utf-8") as f:
+            f.write(out)
+        return HostReport(out, Relay(err.name) if relay else None, folder)
+
+    def preview_host(self, width, height, *options, ini=None, relay=True):
+        """Runs the host program to its end; returns its report, with the
+        saver's relay trace."""
+        return self.finish_preview_host(self.start_preview_host(width, height, *options, ini=ini, relay=relay))
 
     def start_helper(self, exe, *args, env=None, stderr=None):
         process = subprocess.Popen(["wine", os.path.join(self.helpers, exe)] + list(args), stdout=subprocess.PIPE,
@@ -493,16 +567,18 @@ class Harness:
         return None
 
     def watch_until_exit(self, saver, timeout, titles=(SAVER_TITLE, SETTINGS_TITLE, PREVIEW_TITLE),
-                         stop_when_seen=False):
+                         stop_when_seen=False, ignore=()):
         """Waits for the saver to end, looking for windows with the given
-        titles all the while (or only until one shows, with stop_when_seen).
-        Returns (exit code or None, seconds from its start, titles seen)."""
-        seen = set()
+        titles all the while (or only until one shows, with stop_when_seen);
+        X windows listed in ignore do not count. Returns (exit code or None,
+        seconds from its start, {title: X ids seen} for the titles seen)."""
+        seen = {}
         deadline = saver.started + timeout
         while time.monotonic() < deadline and saver.alive() and not (stop_when_seen and seen):
             for title in titles:
-                if self.windows(title):
-                    seen.add(title)
+                found = set(self.windows(title)) - set(ignore)
+                if found:
+                    seen.setdefault(title, set()).update(found)
         code = saver.wait_exit(0)
         elapsed = (saver.ended if saver.ended is not None else time.monotonic()) - saver.started
         return code, elapsed, seen
