@@ -1,6 +1,6 @@
 #!/bin/bash
-# Builds the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# (the `sanitize` preset) and runs them. Any sanitizer report fails its test:
+# Builds the native tree under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the `sanitize` preset) and runs the unit tier. A sanitizer report fails its test:
 # the build uses -fno-sanitize-recover=all, so UBSan stops the program too.
 #
 #   tools/sanitize.sh [gcc|clang]     (default gcc)
@@ -21,7 +21,8 @@ if [ -f "$cache" ]; then
   [ "$(realpath "$cached")" = "$(realpath "$(command -v "$CXX")")" ] || fresh=(--fresh)
 fi
 cmake --preset sanitize -G Ninja "${fresh[@]}" >/dev/null || exit 1
-cmake --build --preset sanitize --target unit_tests || exit 1
+# Everything the native tree builds: the unit tier has programs besides unit_tests.
+cmake --build --preset sanitize || exit 1
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
