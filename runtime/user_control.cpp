@@ -162,9 +162,10 @@ void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   bool up = false;
   MouseArgsOf(message, wParam, lParam, args, down, up);
   if (down) {
-    // A press gives the control the focus before its handlers see it, and
-    // the control keeps the mouse until the last button is up.
-    if (GetFocus() != hWnd()) {
+    // A left press gives the control the focus before its handlers see it,
+    // as a push button takes it; any press keeps the mouse with the control
+    // until the last button is up.
+    if (message == WM_LBUTTONDOWN && GetFocus() != hWnd()) {
       SetFocus(hWnd());
     }
     SetCapture(hWnd());

@@ -70,7 +70,8 @@ class UserControl : public Window {
   std::function<void(std::string_view)> PropertyChanged;
 
  protected:
-  // A child window of `parent` with a tab stop; it takes the focus on a press.
+  // A child window of `parent` with a tab stop; it takes the focus on a
+  // left press.
   bool CreateControl(HWND parent, double left, double top, double width, double height);
   void AddLabel(Label& label) { labels_.Add(label); }
   void RaisePropertyChanged(std::string_view name);

@@ -526,8 +526,9 @@ const char* EventName(Event e) {
   return names[static_cast<int>(e)];
 }
 
-// Real messages on a real window. A press brings the focus first, so from
-// an unfocused state a press shows the focus's transition and then Pressed.
+// Real messages on a real window. A left press brings the focus first, so
+// from an unfocused state it shows the focus's transition and then Pressed;
+// a right press brings none and draws nothing.
 TEST_F(CommandStates, EveryTransitionDrawsItsPictureAndClicksAsTheTableSays) {
   using S = Start;
   using E = Event;
@@ -542,7 +543,7 @@ TEST_F(CommandStates, EveryTransitionDrawsItsPictureAndClicksAsTheTableSays) {
 
       {S::Normal, E::Move, 2, false, P::HighLight, false},
       {S::Normal, E::LeftDown, 3, true, P::Pressed, false},
-      {S::Normal, E::RightDown, 3, false, P::Selected, false},
+      {S::Normal, E::RightDown, 1, false, P::None, false},
       {S::Normal, E::LeftUp, 1, false, P::None, true},
       {S::Normal, E::RightUp, 1, false, P::None, true},
       {S::Normal, E::MiddleUp, 1, false, P::None, true},
@@ -551,7 +552,7 @@ TEST_F(CommandStates, EveryTransitionDrawsItsPictureAndClicksAsTheTableSays) {
 
       {S::HighLight, E::Move, 2, false, P::None, false},
       {S::HighLight, E::LeftDown, 4, true, P::Pressed, false},
-      {S::HighLight, E::RightDown, 4, false, P::Pressed, false},
+      {S::HighLight, E::RightDown, 2, false, P::None, false},
       {S::HighLight, E::LeftUp, 2, false, P::Normal, true},
       {S::HighLight, E::RightUp, 2, false, P::None, true},
       {S::HighLight, E::FocusIn, 4, false, P::Pressed, false},
