@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ googletest clang libclang-rt-14-dev clang-tidy clang-format
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   xvfb xauth x11-utils xdotool imagemagick
-  locales fonts-ipafont-gothic python3 python3-pil
+  locales fonts-ipafont-gothic fonts-wine python3 python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do
