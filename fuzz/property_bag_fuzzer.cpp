@@ -199,14 +199,15 @@ void CheckConversions(const PropertyValue& value) {
   const auto* i = std::get_if<std::int64_t>(&value);
   if ((d != nullptr && std::isfinite(*d)) || i != nullptr) {
     // A number's text reads back as the number, to the 15 digits a double
-    // shows, and is plain: no trailing point.
-    const double number = d != nullptr ? *d : static_cast<double>(*i);
+    // shows, and is plain: no trailing point. Read in long double, whose
+    // wider range holds the largest double rounded up to 15 digits.
+    const long double number = d != nullptr ? *d : static_cast<long double>(*i);
     const std::string narrow(text->begin(), text->end());
     char* end = nullptr;
-    const double back = std::strtod(narrow.c_str(), &end);
+    const long double back = std::strtold(narrow.c_str(), &end);
     fuzz::Check(!narrow.empty() && end == narrow.c_str() + narrow.size() && narrow.back() != '.',
                 "ToText of a number is not a plain number", what + " -> \"" + narrow + "\"");
-    fuzz::Check(std::fabs(back - number) <= 1e-14 * std::fabs(number),
+    fuzz::Check(std::fabs(back - number) <= 1e-14L * std::fabs(number),
                 "ToText of a number loses its value", what + " -> \"" + narrow + "\"");
   }
 }

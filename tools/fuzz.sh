@@ -60,9 +60,14 @@ for name in "${names[@]}"; do
     exit 2
   fi
   mkdir -p "$build/corpus/$name"
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$name-" "$build/corpus/$name" "fuzz/corpus/$name" \
-    >"$build/logs/$name.log" 2>&1 &
+  (
+    start=$SECONDS
+    "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$name-" "$build/corpus/$name" "fuzz/corpus/$name"
+    status=$?
+    echo "elapsed: $((SECONDS - start))"
+    exit $status
+  ) >"$build/logs/$name.log" 2>&1 &
   pids+=($!)
 done
 
@@ -77,7 +82,7 @@ for i in "${!names[@]}"; do
     status=1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
+  time=$(sed -n 's/^elapsed: //p' "$log")
   printf '%-14s %-6s %12s runs in %4s s   (%s)\n' "$name" "$result" "${runs:-?}" "${time:-?}" "$log"
   if [ $result = FAILED ]; then
     grep -E -A4 'MISMATCH|ERROR: |runtime error|SUMMARY' "$log" | head -20 | sed 's/^/    /'
