@@ -1,0 +1,388 @@
+// Measures the full-screen saver on the screen it runs on: what one tick
+// (the frame copy plus the repaint that shows it) costs against the two bare
+// copies no frame can do without, what memory the saver adds, how long it
+// takes to show its first frame and how much processor time it takes.
+//
+// Prints one line of name=value pairs, all in milliseconds, MiB or percent:
+//   RESULT size=WxH tick_med= tick_p99= floor_med= floor_p99= ratio= ...
+// tools/bench.sh gathers the lines of several runs into the table.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "saver/marzul_s.h"
+#include "startup/marzul_b.h"
+
+namespace {
+
+double g_qpcPerMs = 0.0;
+
+double NowMs() {
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  return static_cast<double>(count.QuadPart) / g_qpcPerMs;
+}
+
+ULONGLONG Ticks100ns(const FILETIME& t) {
+  return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// Milliseconds from the creation of this process to now, by the system's
+// own record of the creation: the start-up before main counts too.
+double MsSinceProcessCreation() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  using PreciseTime = VOID(WINAPI*)(LPFILETIME);
+  static const auto precise = reinterpret_cast<PreciseTime>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime")));
+  FILETIME now{};
+  if (precise != nullptr) {
+    precise(&now);
+  } else {
+    GetSystemTimeAsFileTime(&now);
+  }
+  return static_cast<double>(Ticks100ns(now) - Ticks100ns(created)) / 1e4;
+}
+
+double CpuMs() {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  return static_cast<double>(Ticks100ns(kernel) + Ticks100ns(user)) / 1e4;
+}
+
+struct Memory {
+  double Private = 0.0;  // MiB
+  double Peak = 0.0;     // MiB
+};
+
+// Wine leaves PrivateUsage 0 and reports the private (anonymous) pages as
+// PagefileUsage, which on Windows is the same commit charge; its peak
+// fields are the current value, so the peak is the working set's.
+Memory MemoryNow() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                       sizeof counters);
+  const SIZE_T priv = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+  const SIZE_T peak = std::max(counters.PeakWorkingSetSize, counters.PeakPagefileUsage);
+  return Memory{static_cast<double>(priv) / 1048576.0, static_cast<double>(peak) / 1048576.0};
+}
+
+// --- Repaints of the saver's picture box, timed from its window procedure.
+
+HWND g_display = nullptr;
+WNDPROC g_displayProc = nullptr;
+double g_paintMs = 0.0;     // repaint time since last reset
+int g_paints = 0;
+double g_firstPaintEnd = 0.0;
+
+LRESULT CALLBACK TimedDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) {
+    return CallWindowProcW(g_displayProc, window, message, wParam, lParam);
+  }
+  const double start = NowMs();
+  const LRESULT result = CallWindowProcW(g_displayProc, window, message, wParam, lParam);
+  const double end = NowMs();
+  g_paintMs += end - start;
+  ++g_paints;
+  if (g_firstPaintEnd == 0.0) {
+    g_firstPaintEnd = end;
+  }
+  return result;
+}
+
+// The picture box is created and first painted inside Load; catching its
+// creation lets the timing wrap it before its first message.
+HHOOK g_creationHook = nullptr;
+
+LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && g_display == nullptr) {
+    const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
+    if ((create->lpcs->style & WS_CHILD) != 0) {
+      g_display = reinterpret_cast<HWND>(wParam);
+      g_displayProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+          g_display, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimedDisplayProc)));
+    }
+  }
+  return CallNextHookEx(g_creationHook, code, wParam, lParam);
+}
+
+// --- Message pumping.
+
+double g_timerMs = 0.0;  // time inside timer dispatches since last reset
+int g_timerTicks = 0;
+
+void Dispatch(MSG& msg) {
+  TranslateMessage(&msg);
+  if (msg.message == WM_TIMER) {
+    const double start = NowMs();
+    DispatchMessageW(&msg);
+    g_timerMs += NowMs() - start;
+    ++g_timerTicks;
+  } else {
+    DispatchMessageW(&msg);
+  }
+}
+
+// Runs the message loop until `until` (a NowMs time), waiting as the saver's
+// own loop waits, so the window system gets its idle moments.
+void PumpUntil(double until) {
+  MSG msg;
+  for (;;) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      Dispatch(msg);
+    }
+    const double left = until - NowMs();
+    if (left <= 0.0) {
+      return;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left) + 1, QS_ALLINPUT);
+  }
+}
+
+// --- Statistics.
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) {
+    return 0.0;
+  }
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+double Median(const std::vector<double>& values) { return Percentile(values, 0.5); }
+
+// --- The floor: a bare full-screen copy from the screen into a memory image
+// of the screen's size, and a bare copy of that image to the saver's window.
+
+class Floor {
+ public:
+  Floor(int width, int height, HWND window) : width_(width), height_(height), window_(window) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    memory_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(memory_, bitmap_);
+    screen_ = GetDC(nullptr);
+    windowDc_ = GetDC(window_);
+  }
+  ~Floor() {
+    ReleaseDC(window_, windowDc_);
+    ReleaseDC(nullptr, screen_);
+    SelectObject(memory_, old_);
+    DeleteDC(memory_);
+    DeleteObject(bitmap_);
+  }
+  Floor(const Floor&) = delete;
+  Floor& operator=(const Floor&) = delete;
+
+  // The times of the two copies; `rows` of the screen are read.
+  void Run(int rows, double& grab, double& put) {
+    const double start = NowMs();
+    BitBlt(memory_, 0, 0, width_, rows, screen_, 0, 0, SRCCOPY);
+    const double middle = NowMs();
+    BitBlt(windowDc_, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
+    put = NowMs() - middle;
+    grab = middle - start;
+  }
+
+ private:
+  int width_;
+  int height_;
+  HWND window_;
+  HBITMAP bitmap_ = nullptr;
+  HDC memory_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  HDC screen_ = nullptr;
+  HDC windowDc_ = nullptr;
+};
+
+struct Options {
+  int Ticks = 600;
+  int Blocks = 10;
+  int Settle = 5;
+  int SteadyMs = 4000;
+  int Density = 3;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const int value = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--ticks") == 0) {
+      options.Ticks = std::max(value, 1);
+    } else if (std::strcmp(argv[i], "--steady-ms") == 0) {
+      options.SteadyMs = std::max(value, 100);
+    } else if (std::strcmp(argv[i], "--density") == 0) {
+      options.Density = value;
+    } else if (std::strcmp(argv[i], "--blocks") == 0) {
+      options.Blocks = std::max(value, 1);
+    } else if (std::strcmp(argv[i], "--settle") == 0) {
+      options.Settle = std::max(value, 0);
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  g_qpcPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+  const double mainAt = NowMs();
+  const double creationToMain = MsSinceProcessCreation();
+  const Options options = ParseOptions(argc, argv);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+
+  Marzul_B::Density = static_cast<std::int16_t>(options.Density);
+  Marzul_S saver;
+  const Memory before = MemoryNow();
+
+  // Start-up: Load covers the screen, takes the snapshot and starts the
+  // timer; the first frame is the snapshot's first repaint.
+  g_creationHook = SetWindowsHookExW(WH_CBT, &CreationHook, nullptr, GetCurrentThreadId());
+  const double loadAt = NowMs();
+  if (!saver.Load()) {
+    std::fprintf(stderr, "bench: the saver did not load\n");
+    return 1;
+  }
+  UnhookWindowsHookEx(g_creationHook);
+  if (g_display != saver.Display.hWnd()) {
+    std::fprintf(stderr, "bench: could not watch the picture box's repaints\n");
+    return 1;
+  }
+  const double giveUp = NowMs() + 10000.0;
+  while (g_firstPaintEnd == 0.0 && NowMs() < giveUp) {
+    PumpUntil(NowMs() + 1.0);
+  }
+  const double loadToFrame = g_firstPaintEnd - loadAt;
+  const double startToFrame = creationToMain + (g_firstPaintEnd - mainAt);
+
+  // Steady state with the saver's own 20 ms timer: processor share, frame
+  // rate and memory, before the floor's image exists.
+  PumpUntil(NowMs() + 1000.0);
+  const double cpuStart = CpuMs();
+  const double wallStart = NowMs();
+  g_timerMs = 0.0;
+  g_timerTicks = 0;
+  g_paintMs = 0.0;
+  g_paints = 0;
+  PumpUntil(wallStart + options.SteadyMs);
+  const double wall = NowMs() - wallStart;
+  const double cpuShare = 100.0 * (CpuMs() - cpuStart) / wall;
+  const double framesPerSecond = 1000.0 * g_timerTicks / wall;
+  const double timerTick = g_timerTicks > 0 ? (g_timerMs + g_paintMs) / g_timerTicks : 0.0;
+  const Memory steady = MemoryNow();
+
+  // Ticks driven by hand, each followed by its repaint, and the floor's two
+  // copies on the same screen, in alternating blocks, so slow drifts of a
+  // noisy machine hit both alike. Each step starts a 20 ms slot, as the timer
+  // would, and the loop idles between, as the saver's does. The first steps
+  // of a block are dropped: Wine's full-screen read leaves the process slower
+  // for the next few reads, a carry-over the saver alone never sees.
+  saver.Timer1.SetEnabled(false);
+  std::vector<double> ticks, copies, paints, floors, grabs, puts, stricts;
+  {
+    Floor floor(width, height, saver.Display.hWnd());
+    const HWND display = saver.Display.hWnd();
+    const int perBlock = (options.Ticks + options.Blocks - 1) / options.Blocks;
+    double slot = NowMs();
+    auto next = [&slot] { slot = std::max(slot + 20.0, NowMs()); };
+    auto tickBlock = [&] {
+      for (int i = 0; i < options.Settle + perBlock; ++i) {
+        PumpUntil(slot);
+        g_paintMs = 0.0;
+        const double start = NowMs();
+        saver.Timer1_Timer();
+        const double copied = NowMs();
+        UpdateWindow(display);
+        const double end = NowMs();
+        next();
+        if (i >= options.Settle) {
+          ticks.push_back(end - start);
+          copies.push_back(copied - start);
+          paints.push_back(g_paintMs);
+        }
+      }
+    };
+    auto floorBlock = [&] {
+      for (int i = 0; i < options.Settle + perBlock; ++i) {
+        PumpUntil(slot);
+        double grab = 0.0;
+        double put = 0.0;
+        floor.Run(height, grab, put);
+        next();
+        if (i >= options.Settle) {
+          floors.push_back(grab + put);
+          grabs.push_back(grab);
+          puts.push_back(put);
+        }
+      }
+    };
+    // Under Wine a read of exactly the whole screen takes a slower path than
+    // one a row shorter; the strict floor reads one row less, so the tick is
+    // also weighed against copies that do not pay for that path.
+    auto strictBlock = [&] {
+      for (int i = 0; i < options.Settle + perBlock; ++i) {
+        PumpUntil(slot);
+        double grab = 0.0;
+        double put = 0.0;
+        floor.Run(height - 1, grab, put);
+        next();
+        if (i >= options.Settle) {
+          stricts.push_back(grab + put);
+        }
+      }
+    };
+    for (int block = 0; block < options.Blocks; ++block) {
+      switch (block % 3) {
+        case 0:
+          tickBlock();
+          floorBlock();
+          strictBlock();
+          break;
+        case 1:
+          floorBlock();
+          strictBlock();
+          tickBlock();
+          break;
+        default:
+          strictBlock();
+          tickBlock();
+          floorBlock();
+          break;
+      }
+    }
+  }
+
+  const double tickMedian = Median(ticks);
+  const double floorMedian = Median(floors);
+  std::printf(
+      "RESULT size=%dx%d ticks=%zu tick_med=%.3f tick_p99=%.3f floor_med=%.3f floor_p99=%.3f "
+      "ratio=%.3f strict_med=%.3f strict_ratio=%.3f copy_med=%.3f paint_med=%.3f floor_grab_med=%.3f floor_put_med=%.3f "
+      "added_mib=%.1f before_mib=%.1f steady_mib=%.1f peak_mib=%.1f start_ms=%.0f load_ms=%.0f "
+      "cpu_pct=%.1f fps=%.1f timer_tick_ms=%.3f\n",
+      width, height, ticks.size(), tickMedian, Percentile(ticks, 0.99), floorMedian,
+      Percentile(floors, 0.99), floorMedian > 0.0 ? tickMedian / floorMedian : 0.0,
+      Median(stricts), Median(stricts) > 0.0 ? tickMedian / Median(stricts) : 0.0, Median(copies),
+      Median(paints), Median(grabs), Median(puts), steady.Private - before.Private,
+      before.Private, steady.Private, steady.Peak, startToFrame, loadToFrame, cpuShare,
+      framesPerSecond, timerTick);
+  std::fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Gathers the RESULT lines of the benchmark's runs into one Markdown table.
+
+Each cell is the median over the runs, with the lowest and highest run in
+brackets when there was more than one run.
+    table.py RESULTS_FILE
+"""
+import statistics
+import sys
+
+COLUMNS = [
+    ("tick_med", "tick median ms", 2),
+    ("tick_p99", "tick p99 ms", 2),
+    ("floor_med", "floor median ms", 2),
+    ("ratio", "tick / floor", 3),
+    ("added_mib", "saver adds MiB", 1),
+    ("peak_mib", "peak MiB", 1),
+    ("start_ms", "start to frame ms", 0),
+    ("cpu_pct", "CPU %", 1),
+]
+RATIO_GOAL = 1.2
+MIB = 1024 * 1024
+
+
+def parse(path):
+    runs = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("RESULT "):
+                continue
+            fields = dict(item.split("=", 1) for item in line.split()[1:])
+            runs.setdefault(fields["size"], []).append(fields)
+    return runs
+
+
+def cell(values, digits):
+    middle = statistics.median(values)
+    text = f"{middle:.{digits}f}"
+    if len(values) > 1:
+        text += f" ({min(values):.{digits}f}–{max(values):.{digits}f})"
+    return text
+
+
+def budget_mib(size):
+    width, height = (int(v) for v in size.split("x"))
+    return 2 * width * height * 4 / MIB + 8
+
+
+def main():
+    runs = parse(sys.argv[1])
+    if not runs:
+        print("no results", file=sys.stderr)
+        return 1
+    header = ["screen", "runs"] + [title for _, title, _ in COLUMNS] + ["memory budget MiB", "goal"]
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join("---" for _ in header) + "|")
+    failed = False
+    order = sorted(runs, key=lambda s: tuple(int(v) for v in s.split("x")))
+    for size in order:
+        results = runs[size]
+        row = [size, str(len(results))]
+        for key, _, digits in COLUMNS:
+            row.append(cell([float(r[key]) for r in results], digits))
+        ratio = statistics.median(float(r["ratio"]) for r in results)
+        added = statistics.median(float(r["added_mib"]) for r in results)
+        budget = budget_mib(size)
+        ok = ratio <= RATIO_GOAL and added <= budget
+        failed |= not ok
+        row += [f"{budget:.1f}", "met" if ok else "MISSED"]
+        print("| " + " | ".join(row) + " |")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

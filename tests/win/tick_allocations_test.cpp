@@ -1,0 +1,338 @@
+// The saver's tick, and the repaint that follows it, allocate nothing and
+// make no GDI object or device context: this program counts every allocation
+// its own code makes (operator new here, the C runtime's and the system's
+// heap functions through its import table) and every GDI object and DC it
+// asks for, while the real saver ticks on the real screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "runtime/system_api.h"
+#include "saver/marzul_s.h"
+#include "startup/marzul_b.h"
+#include "tests/win/support/wine_test_support.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_newCalls{0};
+std::atomic<long> g_heapCalls{0};
+std::atomic<long> g_gdiCreations{0};
+std::atomic<long> g_dcRequests{0};
+
+void CountNew() {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_newCalls.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void* Allocate(std::size_t size) {
+  CountNew();
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+  CountNew();
+  return _aligned_malloc(size == 0 ? 1 : size, static_cast<std::size_t>(alignment));
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Allocate(size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Allocate(size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  if (void* p = AllocateAligned(size, alignment)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  if (void* p = AllocateAligned(size, alignment)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { _aligned_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { _aligned_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { _aligned_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { _aligned_free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { _aligned_free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  _aligned_free(p);
+}
+
+namespace {
+
+// Replaces this program's import of `function` from `dll`; the previous
+// target goes to `original`. Calls from this program's code (the saver's
+// and the runtime's, linked in) then pass the replacement; calls inside the
+// system's own DLLs do not, and are not ours to count.
+bool ReplaceImport(const char* dll, const char* function, void* replacement, void** original) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (directory.VirtualAddress == 0) {
+    return false;
+  }
+  for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       entry->Name != 0; ++entry) {
+    if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) {
+      continue;
+    }
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+        continue;
+      }
+      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) {
+        continue;
+      }
+      DWORD protection = 0;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+      *original = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+      return true;
+    }
+  }
+  return false;
+}
+
+// One counting stand-in per imported function, told apart by `Id`.
+template <int Id, std::atomic<long>& Counter, typename Function>
+struct Counted;
+
+template <int Id, std::atomic<long>& Counter, typename Result, typename... Args>
+struct Counted<Id, Counter, Result (*)(Args...)> {
+  static inline Result (*real)(Args...) = nullptr;
+  static Result Call(Args... args) {
+    if (g_counting.load(std::memory_order_relaxed)) {
+      Counter.fetch_add(1, std::memory_order_relaxed);
+    }
+    return real(args...);
+  }
+  static bool Install(const char* dll, const char* function) {
+    void* original = nullptr;
+    if (!ReplaceImport(dll, function, reinterpret_cast<void*>(&Call), &original)) {
+      return false;
+    }
+    real = reinterpret_cast<Result (*)(Args...)>(original);
+    return true;
+  }
+};
+
+#define TORVANE_COUNT(id, counter, dll, name) \
+  Counted<id, counter, decltype(&::name)>::Install(dll, #name)
+// The C runtime's allocators carry attributes a template argument drops.
+#define TORVANE_COUNT_TYPED(id, counter, dll, name, type) \
+  Counted<id, counter, type>::Install(dll, #name)
+
+struct Installed {
+  bool Malloc = false;
+  bool Brush = false;
+};
+
+// Every function of the C runtime and the system that hands out heap memory,
+// GDI objects or device contexts and that this program imports.
+Installed InstallCounters() {
+  Installed installed;
+  using Sized = void* (*)(std::size_t);
+  using Pair = void* (*)(std::size_t, std::size_t);
+  using Resized = void* (*)(void*, std::size_t);
+  installed.Malloc = TORVANE_COUNT_TYPED(1, g_heapCalls, "msvcrt.dll", malloc, Sized);
+  TORVANE_COUNT_TYPED(2, g_heapCalls, "msvcrt.dll", calloc, Pair);
+  TORVANE_COUNT_TYPED(3, g_heapCalls, "msvcrt.dll", realloc, Resized);
+  TORVANE_COUNT_TYPED(4, g_heapCalls, "msvcrt.dll", _aligned_malloc, Pair);
+  TORVANE_COUNT_TYPED(5, g_heapCalls, "msvcrt.dll", _strdup, char* (*)(const char*));
+  TORVANE_COUNT_TYPED(6, g_heapCalls, "msvcrt.dll", _wcsdup, wchar_t* (*)(const wchar_t*));
+  TORVANE_COUNT(10, g_heapCalls, "kernel32.dll", HeapAlloc);
+  TORVANE_COUNT(11, g_heapCalls, "kernel32.dll", HeapReAlloc);
+  TORVANE_COUNT(12, g_heapCalls, "kernel32.dll", LocalAlloc);
+  TORVANE_COUNT(13, g_heapCalls, "kernel32.dll", GlobalAlloc);
+  TORVANE_COUNT(14, g_heapCalls, "kernel32.dll", VirtualAlloc);
+  installed.Brush = TORVANE_COUNT(20, g_gdiCreations, "gdi32.dll", CreateSolidBrush);
+  TORVANE_COUNT(21, g_gdiCreations, "gdi32.dll", CreateBrushIndirect);
+  TORVANE_COUNT(22, g_gdiCreations, "gdi32.dll", CreatePatternBrush);
+  TORVANE_COUNT(23, g_gdiCreations, "gdi32.dll", CreatePen);
+  TORVANE_COUNT(24, g_gdiCreations, "gdi32.dll", CreateFontIndirectW);
+  TORVANE_COUNT(25, g_gdiCreations, "gdi32.dll", CreateRectRgn);
+  TORVANE_COUNT(26, g_gdiCreations, "gdi32.dll", CreateRectRgnIndirect);
+  TORVANE_COUNT(27, g_gdiCreations, "gdi32.dll", CreateCompatibleDC);
+  TORVANE_COUNT(28, g_gdiCreations, "gdi32.dll", CreateCompatibleBitmap);
+  TORVANE_COUNT(29, g_gdiCreations, "gdi32.dll", CreateBitmap);
+  TORVANE_COUNT(30, g_gdiCreations, "gdi32.dll", CreateDIBSection);
+  TORVANE_COUNT(31, g_gdiCreations, "gdi32.dll", CreateDIBitmap);
+  TORVANE_COUNT(32, g_gdiCreations, "gdi32.dll", CreateDCW);
+  TORVANE_COUNT(40, g_dcRequests, "user32.dll", GetDC);
+  TORVANE_COUNT(41, g_dcRequests, "user32.dll", GetDCEx);
+  TORVANE_COUNT(42, g_dcRequests, "user32.dll", GetWindowDC);
+  return installed;
+}
+
+const Installed& Counters() {
+  static const Installed installed = InstallCounters();
+  return installed;
+}
+
+// The system table the saver takes its screen DC from was filled before the
+// imports were replaced; route it through a counted call too.
+HDC WINAPI CountedScreenDc(HWND window) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_dcRequests.fetch_add(1, std::memory_order_relaxed);
+  }
+  return rt::RealSystem().GetDC(window);
+}
+
+struct Counts {
+  long New = 0;
+  long Heap = 0;
+  long Gdi = 0;
+  long Dc = 0;
+  // Growth of the GDI and USER handles the system holds for this process
+  // (always 0 under Wine, which does not keep them; on Windows a handle
+  // leaked per tick shows here).
+  long GuiGdi = 0;
+  long GuiUser = 0;
+};
+
+long GuiHandles(DWORD kind) {
+  return static_cast<long>(GetGuiResources(GetCurrentProcess(), kind));
+}
+
+template <typename Run>
+Counts CountDuring(Run run) {
+  const long gdi = GuiHandles(GR_GDIOBJECTS);
+  const long user = GuiHandles(GR_USEROBJECTS);
+  g_newCalls = g_heapCalls = g_gdiCreations = g_dcRequests = 0;
+  g_counting = true;
+  run();
+  g_counting = false;
+  return Counts{g_newCalls.load(), g_heapCalls.load(), g_gdiCreations.load(), g_dcRequests.load(),
+                GuiHandles(GR_GDIOBJECTS) - gdi, GuiHandles(GR_USEROBJECTS) - user};
+}
+
+void PumpWaiting() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Kept where the optimiser cannot see through, so the probe really allocates.
+void* volatile g_sink = nullptr;
+
+class TickAllocations : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Counters().Malloc) << "the C runtime's malloc is not imported where expected";
+    ASSERT_TRUE(Counters().Brush);
+    rt::System().GetDC = CountedScreenDc;
+    // The counters must see what they are meant to count, or a pass means
+    // nothing.
+    const Counts probe = CountDuring([] {
+      g_sink = new std::vector<int>(100);
+      delete static_cast<std::vector<int>*>(g_sink);
+      g_sink = std::malloc(100);
+      std::free(g_sink);
+      DeleteObject(CreateSolidBrush(RGB(1, 2, 3)));
+      ReleaseDC(nullptr, GetDC(nullptr));
+    });
+    ASSERT_GE(probe.New, 2);
+    ASSERT_GE(probe.Heap, 1);
+    ASSERT_EQ(probe.Gdi, 1);
+    ASSERT_EQ(probe.Dc, 1);
+  }
+
+  wintest::SystemRestorer restorer_;
+};
+
+void ExpectNothingMade(const Counts& counts) {
+  EXPECT_EQ(counts.New, 0) << "operator new calls during the ticks";
+  EXPECT_EQ(counts.Heap, 0) << "heap allocations during the ticks";
+  EXPECT_EQ(counts.Gdi, 0) << "GDI objects made during the ticks";
+  EXPECT_EQ(counts.Dc, 0) << "device contexts asked for during the ticks";
+  EXPECT_LE(counts.GuiGdi, 0) << "GDI handles the system holds grew";
+  EXPECT_LE(counts.GuiUser, 0) << "USER handles the system holds grew";
+}
+
+TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
+  // Density 0 copies the screen onto itself; the others move the picture, so
+  // the strips the copy leaves are restored from the snapshot too.
+  for (const int density : {0, 3, 9}) {
+    SCOPED_TRACE(density);
+    Marzul_B::Density = static_cast<std::int16_t>(density);
+    Marzul_S saver;
+    ASSERT_TRUE(saver.Load());
+    saver.Timer1.SetEnabled(false);
+    wintest::Pump(100);
+    const auto startX = saver.Springs().PixelX;
+    const auto startY = saver.Springs().PixelY;
+    // Each tick by hand is followed by its repaint and a pass of the message
+    // loop, as under the saver's own timer.
+    ExpectNothingMade(CountDuring([&saver] {
+      for (int i = 0; i < 400; ++i) {
+        saver.Timer1_Timer();
+        UpdateWindow(saver.Display.hWnd());
+        PumpWaiting();
+      }
+    }));
+    if (density != 0) {
+      EXPECT_TRUE(saver.Springs().PixelX != startX || saver.Springs().PixelY != startY);
+    }
+  }
+}
+
+TEST_F(TickAllocations, TicksOfTheRunningTimerAllocateNothing) {
+  Marzul_B::Density = 3;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wintest::Pump(200);
+  const auto startX = saver.Springs().PixelX;
+  // The timer fires the tick from the message loop: the saver's own kind of
+  // loop, with nothing else in it.
+  ExpectNothingMade(CountDuring([] {
+    const ULONGLONG end = GetTickCount64() + 1500;
+    while (GetTickCount64() < end) {
+      PumpWaiting();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  }));
+  EXPECT_NE(saver.Springs().PixelX, startX) << "the timer did not tick";
+}
+
+}  // namespace
