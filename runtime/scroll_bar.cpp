@@ -21,10 +21,10 @@ ScrollBar::~ScrollBar() {
 }
 
 bool ScrollBar::Create(HWND parent, double left, double top, double width, double height) {
-  hwnd_ = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
-                          TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-                          TwipsToPixelsY(height), parent, nullptr, GetModuleHandleW(nullptr),
-                          nullptr);
+  hwnd_ =
+      CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
+                      TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+                      TwipsToPixelsY(height), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (hwnd_ == nullptr) {
     return false;
   }
@@ -75,14 +75,29 @@ void ScrollBar::ShowPosition() const {
 void ScrollBar::OnScroll(int code, int position) {
   int next = value_;
   switch (code) {
-    case SB_LINEUP: next -= smallChange_; break;
-    case SB_LINEDOWN: next += smallChange_; break;
-    case SB_PAGEUP: next -= largeChange_; break;
-    case SB_PAGEDOWN: next += largeChange_; break;
-    case SB_TOP: next = min_; break;
-    case SB_BOTTOM: next = max_; break;
-    case SB_THUMBPOSITION: next = position; break;
-    default: return;  // tracking and the end of a scroll move nothing
+    case SB_LINEUP:
+      next -= smallChange_;
+      break;
+    case SB_LINEDOWN:
+      next += smallChange_;
+      break;
+    case SB_PAGEUP:
+      next -= largeChange_;
+      break;
+    case SB_PAGEDOWN:
+      next += largeChange_;
+      break;
+    case SB_TOP:
+      next = min_;
+      break;
+    case SB_BOTTOM:
+      next = max_;
+      break;
+    case SB_THUMBPOSITION:
+      next = position;
+      break;
+    default:
+      return;  // tracking and the end of a scroll move nothing
   }
   SetValue(static_cast<std::int16_t>(std::clamp<int>(next, min_, max_)));
 }

@@ -17,6 +17,8 @@ class ScrollBar : public Control {
  public:
   ScrollBar() = default;
   ~ScrollBar() override;
+  ScrollBar(const ScrollBar&) = delete;
+  ScrollBar& operator=(const ScrollBar&) = delete;
 
   // A child of `parent` with a tab stop; position and size in twips.
   bool Create(HWND parent, double left, double top, double width, double height);

@@ -29,7 +29,8 @@ std::string_view TrimBlanks(std::string_view text) {
 
 DialogPosition DialogPlacement(double screenWidth, double screenHeight, double formWidth,
                                double formHeight) {
-  return DialogPosition{FreeShare(screenWidth, formWidth, 2), FreeShare(screenHeight, formHeight, 3)};
+  return DialogPosition{FreeShare(screenWidth, formWidth, 2),
+                        FreeShare(screenHeight, formHeight, 3)};
 }
 
 std::vector<GradientRow> BackgroundGradient(double scaleHeight) {

@@ -205,9 +205,7 @@ void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
   }
 }
 
-void Marzul_P::Timer1_Timer() {
-  torvane::WarpFrameCopy(Display, Master.hDC(), SampleX_, SampleY_);
-}
+void Marzul_P::Timer1_Timer() { torvane::WarpFrameCopy(Display, Master.hDC(), SampleX_, SampleY_); }
 
 void Marzul_P::VS_Den_Change() {
   lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));

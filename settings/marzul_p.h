@@ -23,6 +23,8 @@ class Marzul_P : public rt::Form {
  public:
   Marzul_P();
   ~Marzul_P() override;
+  Marzul_P(const Marzul_P&) = delete;
+  Marzul_P& operator=(const Marzul_P&) = delete;
 
   rt::PictureBox Display;
   rt::PictureBox Master;

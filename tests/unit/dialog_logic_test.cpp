@@ -13,9 +13,9 @@ TEST(DialogLogic, PlacementCentresAcrossAndAThirdDown) {
     std::int32_t left, top;
   };
   for (const Case c : {
-           Case{15360, 11520, 5640, 5760, 4860, 1920},   // 1024 x 768
-           Case{12000, 9000, 5640, 5760, 3180, 1080},    // 800 x 600
-           Case{4800, 3600, 5640, 5760, -420, -720},     // a screen smaller than the dialog
+           Case{15360, 11520, 5640, 5760, 4860, 1920},      // 1024 x 768
+           Case{12000, 9000, 5640, 5760, 3180, 1080},       // 800 x 600
+           Case{4800, 3600, 5640, 5760, -420, -720},        // a screen smaller than the dialog
            Case{15360, 11520, 5638.5, 5757.5, 4861, 1920},  // 9721.5 rounds to 9722 before halving
            Case{15360, 11520, 5637.5, 5762.5, 4861, 1919},  // 9722.5 rounds to 9722; -2.5 to -2
        }) {
@@ -54,8 +54,8 @@ TEST(DialogLogic, GradientRowsFollowTheSineOfTheDesignHeight) {
   // 171.32 -> 171, 219.99999 -> 220, 155.52 -> 156, 0.09 -> 0.
   const auto rows = BackgroundGradient(352.0);
   ASSERT_EQ(rows.size(), 353U);
-  for (const auto& [row, shade] : {std::pair{1, 2}, {88, 156}, {100, 171}, {176, 220}, {264, 156},
-                                   {351, 2}, {352, 0}}) {
+  for (const auto& [row, shade] :
+       {std::pair{1, 2}, {88, 156}, {100, 171}, {176, 220}, {264, 156}, {351, 2}, {352, 0}}) {
     EXPECT_EQ(rows[static_cast<std::size_t>(row)].Red, shade) << row;
   }
 }
@@ -70,8 +70,13 @@ TEST(DialogLogic, GradientOfAZeroOrHugeHeight) {
 }
 
 TEST(DialogLogic, SpinnerTakesTheNearestValueInRange) {
-  for (const auto& [density, value] : {std::pair<std::int16_t, std::int16_t>{-32768, 1}, {0, 1},
-                                       {1, 1}, {3, 3}, {10, 10}, {11, 10}, {32767, 10}}) {
+  for (const auto& [density, value] : {std::pair<std::int16_t, std::int16_t>{-32768, 1},
+                                       {0, 1},
+                                       {1, 1},
+                                       {3, 3},
+                                       {10, 10},
+                                       {11, 10},
+                                       {32767, 10}}) {
     EXPECT_EQ(SpinnerValueFor(density), value) << density;
   }
 }

@@ -3,7 +3,7 @@
 // and the calls that reach beyond the program observed.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,8 +66,8 @@ BOOL WINAPI RecordedAnimation(HWND window, int kind, const RECT* from, const REC
 
 HINSTANCE WINAPI RecordedShell(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                                LPCWSTR directory, INT show) {
-  g_shell.push_back({window, operation, file, parameters, directory, show,
-                     rt::Screen::MousePointer()});
+  g_shell.push_back(
+      {window, operation, file, parameters, directory, show, rt::Screen::MousePointer()});
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
@@ -156,76 +156,6 @@ COLORREF ScreenPixel(POINT p) {
   const COLORREF c = GetPixel(screen, p.x, p.y);
   ReleaseDC(nullptr, screen);
   return c;
-}
-
-// --- A PNG of a screen area, for a person to look at ----------------------
-
-std::uint32_t Crc(const std::string& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFU;
-  for (const unsigned char b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) {
-      crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
-    }
-  }
-  return ~crc;
-}
-
-void PutBigEndian(std::string& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<char>((v >> shift) & 0xFFU));
-  }
-}
-
-void Chunk(std::string& png, const char* type, const std::string& data) {
-  PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
-  const std::string body = std::string(type) + data;
-  png += body;
-  PutBigEndian(png, Crc(body));
-}
-
-// Uncompressed deflate blocks: larger files, no library.
-bool SaveScreenPng(const RECT& area, const std::wstring& path) {
-  const int w = area.right - area.left;
-  const int h = area.bottom - area.top;
-  std::string raw;
-  HDC screen = GetDC(nullptr);
-  for (int y = 0; y < h; ++y) {
-    raw.push_back('\0');
-    for (int x = 0; x < w; ++x) {
-      const COLORREF c = GetPixel(screen, area.left + x, area.top + y);
-      raw.push_back(static_cast<char>(GetRValue(c)));
-      raw.push_back(static_cast<char>(GetGValue(c)));
-      raw.push_back(static_cast<char>(GetBValue(c)));
-    }
-  }
-  ReleaseDC(nullptr, screen);
-  std::string z = "\x78\x01";
-  for (std::size_t at = 0; at < raw.size(); at += 65535) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? '\1' : '\0');
-    z.push_back(static_cast<char>(n & 0xFF));
-    z.push_back(static_cast<char>(n >> 8));
-    z.push_back(static_cast<char>(~n & 0xFF));
-    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
-    z.append(raw, at, n);
-  }
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (const unsigned char c : raw) {
-    a = (a + c) % 65521U;
-    b = (b + a) % 65521U;
-  }
-  PutBigEndian(z, (b << 16) | a);
-  std::string header;
-  PutBigEndian(header, static_cast<std::uint32_t>(w));
-  PutBigEndian(header, static_cast<std::uint32_t>(h));
-  header += std::string("\x08\x02\x00\x00\x00", 5);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", z);
-  Chunk(png, "IEND", "");
-  return wintest::WriteFileBytes(path, png);
 }
 
 // --- The fixture ------------------------------------------------------------
@@ -326,7 +256,7 @@ TEST_F(SettingsDialog, WindowIsPlacedSizedAndFramedAsDesigned) {
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CHILD), 0);
   EXPECT_EQ(GetWindow(d.hWnd(), GW_OWNER), nullptr);
-  auto icon = reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0));
+  auto* icon = reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0));
   ASSERT_NE(icon, nullptr);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -342,11 +272,10 @@ TEST_F(SettingsDialog, WindowIsPlacedSizedAndFramedAsDesigned) {
     HWND window;
     RECT rect;
   };
-  for (const Place& p : {Place{d.Display.hWnd(), {24, 24, 344, 264}},
-                         Place{d.Master.hWnd(), {396, 24, 716, 264}},
-                         Place{d.VS_Den.hWnd(), {140, 276, 169, 301}},
-                         Place{d.Cmd_Can.hWnd(), {256, 276, 345, 301}},
-                         Place{d.Cmd_OK.hWnd(), {256, 308, 345, 333}}}) {
+  for (const Place& p :
+       {Place{d.Display.hWnd(), {24, 24, 344, 264}}, Place{d.Master.hWnd(), {396, 24, 716, 264}},
+        Place{d.VS_Den.hWnd(), {140, 276, 169, 301}}, Place{d.Cmd_Can.hWnd(), {256, 276, 345, 301}},
+        Place{d.Cmd_OK.hWnd(), {256, 308, 345, 333}}}) {
     RECT r{};
     GetWindowRect(p.window, &r);
     MapWindowPoints(nullptr, d.hWnd(), reinterpret_cast<POINT*>(&r), 2);
@@ -492,9 +421,9 @@ TEST_F(SettingsDialog, StoredDensityOutsideTheRangeShowsAndSavesTheNearestLimit)
     const wchar_t* shown;
     const char* saved;
   };
-  for (const Case c : {Case{" 7", 7, L"7", " 7"}, Case{" 10", 10, L"10", " 10"},
-                       Case{"0", 1, L"1", " 1"}, Case{"-4", 1, L"1", " 1"},
-                       Case{"40", 10, L"10", " 10"}, Case{"abc", 1, L"1", " 1"}}) {
+  for (const Case c :
+       {Case{" 7", 7, L"7", " 7"}, Case{" 10", 10, L"10", " 10"}, Case{"0", 1, L"1", " 1"},
+        Case{"-4", 1, L"1", " 1"}, Case{"40", 10, L"10", " 10"}, Case{"abc", 1, L"1", " 1"}}) {
     SCOPED_TRACE(c.stored);
     StoreDensity(c.stored);
     g_writes.clear();
@@ -754,20 +683,6 @@ TEST_F(SettingsDialog, TheSpinnerChangesNothingInTheSample) {
   wintest::Pump(100);
   EXPECT_TRUE(sample.ShiftedBy(-90, 80));
   EXPECT_EQ(Marzul_B::Density, density);
-}
-
-// --- Pictures for a person to look at ------------------------------------------
-
-TEST_F(SettingsDialog, ScreenshotsOfTheDialog) {
-  Marzul_P& d = Open();
-  wintest::Pump(300);
-  RECT outer{};
-  GetWindowRect(d.hWnd(), &outer);
-  const std::wstring folder = rt::App::Path();
-  EXPECT_TRUE(SaveScreenPng(outer, folder + L"\\settings_dialog.png"));
-  MoveMouse(CentreOf(d.Cmd_OK.hWnd()));
-  wintest::Pump(300);
-  EXPECT_TRUE(SaveScreenPng(outer, folder + L"\\settings_dialog_hover_ok.png"));
 }
 
 }  // namespace
