@@ -20,8 +20,8 @@ constexpr float kLabelWidth = 1635.0F;
 constexpr float kLabelHeight = 195.0F;
 constexpr int kCentre = 2;
 
-constexpr std::array<rt::Skin, 6> kSkins = {rt::Skin::Normal,   rt::Skin::HighLight,
-                                            rt::Skin::Pressed,  rt::Skin::Selected,
+constexpr std::array<rt::Skin, 6> kSkins = {rt::Skin::Normal,          rt::Skin::HighLight,
+                                            rt::Skin::Pressed,         rt::Skin::Selected,
                                             rt::Skin::HighLightSelect, rt::Skin::Disable};
 
 // Members are found by name as the host's late binding finds them: letter
@@ -75,13 +75,20 @@ bool Command::Create(HWND parent, double left, double top, double width, double 
 
 HBITMAP Command::SkinOf(Picture picture) const {
   switch (picture) {
-    case Picture::Normal: return skins_[0];
-    case Picture::HighLight: return skins_[1];
-    case Picture::Pressed: return skins_[2];
-    case Picture::Selected: return skins_[3];
-    case Picture::HighLightSelect: return skins_[4];
-    case Picture::Disable: return skins_[5];
-    case Picture::None: break;
+    case Picture::Normal:
+      return skins_[0];
+    case Picture::HighLight:
+      return skins_[1];
+    case Picture::Pressed:
+      return skins_[2];
+    case Picture::Selected:
+      return skins_[3];
+    case Picture::HighLightSelect:
+      return skins_[4];
+    case Picture::Disable:
+      return skins_[5];
+    case Picture::None:
+      break;
   }
   return nullptr;
 }
@@ -98,8 +105,8 @@ void Command::DrawFace(Picture picture) {
   HBITMAP skin = SkinOf(picture);
   for (const auto& piece : torvane::FacePieces(edges_)) {
     if (piece) {
-      PaintPicture(skin, piece->X1, piece->Y1, piece->Width1, piece->Height1, piece->X2,
-                   piece->Y2, piece->Width2, piece->Height2);
+      PaintPicture(skin, piece->X1, piece->Y1, piece->Width1, piece->Height1, piece->X2, piece->Y2,
+                   piece->Width2, piece->Height2);
     }
   }
   Refresh();

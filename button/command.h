@@ -25,6 +25,10 @@ class Command : public rt::Control, public rt::UserControl {
  public:
   Command();
   ~Command() override;
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+  Command(Command&&) = delete;
+  Command& operator=(Command&&) = delete;
 
   // A child window of `parent`, position and size in twips.
   bool Create(HWND parent, double left, double top, double width, double height);

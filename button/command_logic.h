@@ -14,7 +14,15 @@
 namespace torvane {
 
 // The six state pictures, and None for "nothing is drawn".
-enum class Picture : std::uint8_t { None, Normal, HighLight, Pressed, Selected, HighLightSelect, Disable };
+enum class Picture : std::uint8_t {
+  None,
+  Normal,
+  HighLight,
+  Pressed,
+  Selected,
+  HighLightSelect,
+  Disable
+};
 
 inline constexpr std::uint8_t StateNormal = 1;
 inline constexpr std::uint8_t StateHighLight = 2;
@@ -30,7 +38,7 @@ struct ButtonState {
 enum class ButtonEvent : std::uint8_t {
   PointerMoved,
   LeftPressed,
-  OtherPressed,   // right or middle
+  OtherPressed,  // right or middle
   LeftReleased,
   OtherReleased,  // right or middle
   FocusArrives,

@@ -7,8 +7,8 @@ namespace {
 
 constexpr double SourceEdgeWidth = SkinWidth - 2 * CornerWidth;     // 840
 constexpr double SourceEdgeHeight = SkinHeight - 2 * CornerHeight;  // 255
-constexpr double SourceRight = SourceEdgeWidth + CornerWidth;        // 900
-constexpr double SourceBottom = CornerHeight + SourceEdgeHeight;     // 315
+constexpr double SourceRight = SourceEdgeWidth + CornerWidth;       // 900
+constexpr double SourceBottom = CornerHeight + SourceEdgeHeight;    // 315
 
 // A 16-bit sum of twips, as the face's positions are computed.
 std::optional<double> Sum16(double corner, std::int16_t edge) {
@@ -66,28 +66,28 @@ std::array<std::optional<FacePiece>, 8> FacePieces(const FaceEdges& edges) {
   const double edgeWidth = edges.EdgeWidth;
   const double edgeHeight = edges.EdgeHeight;
   std::array<std::optional<FacePiece>, 8> pieces;
-  pieces[0] = FacePiece{FrameOriginX, FrameOriginY, std::nullopt, std::nullopt,
-                        0, 0, CornerWidth, CornerHeight};
-  pieces[1] = FacePiece{CornerWidth, FrameOriginY, edgeWidth, std::nullopt,
-                        CornerWidth, 1, SourceEdgeWidth, CornerHeight};
+  pieces[0] = FacePiece{FrameOriginX, FrameOriginY, std::nullopt, std::nullopt, 0, 0,
+                        CornerWidth,  CornerHeight};
+  pieces[1] = FacePiece{CornerWidth, FrameOriginY,    edgeWidth,   std::nullopt, CornerWidth,
+                        1,           SourceEdgeWidth, CornerHeight};
   if (right) {
-    pieces[2] = FacePiece{*right, FrameOriginY, std::nullopt, std::nullopt,
-                          SourceRight, 1, CornerWidth, CornerHeight};
-    pieces[3] = FacePiece{*right, CornerHeight, std::nullopt, edgeHeight,
-                          SourceRight, CornerHeight, CornerWidth, SourceEdgeHeight};
+    pieces[2] = FacePiece{*right, FrameOriginY, std::nullopt, std::nullopt, SourceRight,
+                          1,      CornerWidth,  CornerHeight};
+    pieces[3] = FacePiece{*right,      CornerHeight, std::nullopt, edgeHeight,
+                          SourceRight, CornerHeight, CornerWidth,  SourceEdgeHeight};
   }
   if (right && bottom) {
-    pieces[4] = FacePiece{*right, *bottom, std::nullopt, std::nullopt,
-                          SourceRight, SourceBottom, CornerWidth, CornerHeight};
+    pieces[4] = FacePiece{*right,      *bottom,      std::nullopt, std::nullopt,
+                          SourceRight, SourceBottom, CornerWidth,  CornerHeight};
   }
   if (bottom) {
-    pieces[5] = FacePiece{CornerWidth, *bottom, edgeWidth, std::nullopt,
+    pieces[5] = FacePiece{CornerWidth, *bottom,      edgeWidth,       std::nullopt,
                           CornerWidth, SourceBottom, SourceEdgeWidth, CornerHeight};
-    pieces[6] = FacePiece{FrameOriginX, *bottom, std::nullopt, std::nullopt,
-                          0, SourceBottom, CornerWidth, CornerHeight};
+    pieces[6] = FacePiece{FrameOriginX, *bottom,     std::nullopt, std::nullopt, 0,
+                          SourceBottom, CornerWidth, CornerHeight};
   }
   pieces[7] = FacePiece{FrameOriginX, CornerHeight, std::nullopt, edgeHeight,
-                        FrameOriginX, CornerHeight, CornerWidth, SourceEdgeHeight};
+                        FrameOriginX, CornerHeight, CornerWidth,  SourceEdgeHeight};
   return pieces;
 }
 

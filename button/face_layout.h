@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 
-
 namespace torvane {
 
 inline constexpr double FrameOriginX = 1.0;

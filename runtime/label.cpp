@@ -224,13 +224,12 @@ void LightweightLabels::Paint(HDC dc) const {
 }
 
 Label* LightweightLabels::At(POINT pixel) const {
-  for (auto it = labels_.rbegin(); it != labels_.rend(); ++it) {
-    const RECT r = (*it)->PixelRect();
-    if ((*it)->Visible() && PtInRect(&r, pixel)) {
-      return *it;
-    }
-  }
-  return nullptr;
+  // The last one painted lies on top.
+  const auto found = std::find_if(labels_.rbegin(), labels_.rend(), [pixel](const Label* label) {
+    const RECT r = label->PixelRect();
+    return label->Visible() && PtInRect(&r, pixel) != FALSE;
+  });
+  return found != labels_.rend() ? *found : nullptr;
 }
 
 bool LightweightLabels::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -277,6 +276,16 @@ bool LightweightLabels::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     label->MouseMove(args);
   }
   return true;
+}
+
+bool LightweightLabels::OnSetCursor(LPARAM lParam) const {
+  if (LOWORD(lParam) != HTCLIENT) {
+    return false;
+  }
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  ScreenToClient(container_, &pointer);
+  return SetCursorFor(pointer);
 }
 
 bool LightweightLabels::SetCursorFor(POINT pixel) const {

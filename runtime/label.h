@@ -22,6 +22,10 @@ class Label : public Control {
  public:
   Label();
   ~Label() override;
+  Label(const Label&) = delete;
+  Label& operator=(const Label&) = delete;
+  Label(Label&&) = delete;
+  Label& operator=(Label&&) = delete;
 
   const std::wstring& Caption() const { return caption_; }
   void SetCaption(const std::wstring& caption);
@@ -118,7 +122,9 @@ class LightweightLabels {
   // True when the message fell on a label (or on the one holding a press)
   // and went to it.
   bool RouteMouse(UINT message, WPARAM wParam, LPARAM lParam);
-  // For WM_SETCURSOR: true when a label under the pointer set its pointer.
+  // For WM_SETCURSOR over the container's client area: true when a label
+  // under the pointer set its own pointer.
+  bool OnSetCursor(LPARAM lParam) const;
   bool SetCursorFor(POINT pixel) const;
 
  private:

@@ -50,7 +50,8 @@ bool IsNumber(const PropertyValue& value) {
 bool EqualsIgnoringCase(const std::wstring& text, const wchar_t* word) {
   std::size_t i = 0;
   for (; i < text.size() && word[i] != L'\0'; ++i) {
-    const wchar_t a = text[i] >= L'A' && text[i] <= L'Z' ? static_cast<wchar_t>(text[i] + 32) : text[i];
+    const wchar_t a =
+        text[i] >= L'A' && text[i] <= L'Z' ? static_cast<wchar_t>(text[i] + 32) : text[i];
     if (a != word[i]) {
       return false;
     }
@@ -156,7 +157,9 @@ void PropertyBag::WriteProperty(std::string_view key, const PropertyValue& value
   Set(key, value);
 }
 
-bool PropertyBag::Contains(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PropertyBag::Contains(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void PropertyBag::Set(std::string_view key, PropertyValue value) {
   const auto found = values_.find(key);

@@ -11,16 +11,12 @@ UserControl::UserControl() = default;
 
 UserControl::~UserControl() { DestroyQuietly(); }
 
-bool UserControl::CreateControl(HWND parent, double left, double top, double width,
-                                double height) {
+bool UserControl::CreateControl(HWND parent, double left, double top, double width, double height) {
   left_ = left;
   top_ = top;
-  if (!CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"",
-                       TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-                       TwipsToPixelsY(height), parent)) {
-    return false;
-  }
-  return true;
+  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"",
+                         TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+                         TwipsToPixelsY(height), parent);
 }
 
 void UserControl::Move(double left, double top, double width, double height) {
@@ -71,10 +67,10 @@ void UserControl::Refresh() {
   }
 }
 
-bool UserControl::PaintPicture(HBITMAP picture, double x1, double y1,
-                               std::optional<double> width1, std::optional<double> height1,
-                               std::optional<double> x2, std::optional<double> y2,
-                               std::optional<double> width2, std::optional<double> height2) {
+bool UserControl::PaintPicture(HBITMAP picture, double x1, double y1, std::optional<double> width1,
+                               std::optional<double> height1, std::optional<double> x2,
+                               std::optional<double> y2, std::optional<double> width2,
+                               std::optional<double> height2) {
   BITMAP bm{};
   if (picture == nullptr || !image_.Valid() || GetObjectW(picture, sizeof bm, &bm) == 0) {
     return false;
@@ -85,7 +81,8 @@ bool UserControl::PaintPicture(HBITMAP picture, double x1, double y1,
   const double sy = y2.value_or(0.0);
   const double sw = width2.value_or(bm.bmWidth * unitX);
   const double sh = height2.value_or(bm.bmHeight * unitY);
-  const auto dst = torvane::ScaleToPixelRect(x1, y1, width1.value_or(sw), height1.value_or(sh), unitX);
+  const auto dst =
+      torvane::ScaleToPixelRect(x1, y1, width1.value_or(sw), height1.value_or(sh), unitX);
   const auto src = torvane::ScaleToPixelRect(sx, sy, sw, sh, unitX);
   // The same unit both ways in every scale this control offers.
   if (!dst || !src || dst->Empty() || src->Empty() || unitX != unitY) {
@@ -106,16 +103,15 @@ bool UserControl::PaintPicture(HBITMAP picture, double x1, double y1,
 
 std::shared_ptr<Font> UserControl::AmbientFont() const {
   HWND parent = hWnd() != nullptr ? GetParent(hWnd()) : nullptr;
-  auto font = parent != nullptr
-                  ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0))
-                  : nullptr;
+  auto* font =
+      parent != nullptr ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
   if (font == nullptr) {
     font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }
   return Font::Create(DescriptionOf(font));
 }
 
-void UserControl::RaisePropertyChanged(std::string_view name) {
+void UserControl::RaisePropertyChanged(std::string_view name) const {
   if (PropertyChanged) {
     PropertyChanged(name);
   }
@@ -209,13 +205,8 @@ LRESULT UserControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       UserControl_LostFocus();
       return 0;
     case WM_SETCURSOR:
-      if (LOWORD(lParam) == HTCLIENT) {
-        POINT p{};
-        GetCursorPos(&p);
-        ScreenToClient(hWnd(), &p);
-        if (labels_.SetCursorFor(p)) {
-          return TRUE;
-        }
+      if (labels_.OnSetCursor(lParam)) {
+        return TRUE;
       }
       break;
     case WM_MOUSEMOVE:

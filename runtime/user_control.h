@@ -25,6 +25,10 @@ class UserControl : public Window {
  public:
   UserControl();
   ~UserControl() override;
+  UserControl(const UserControl&) = delete;
+  UserControl& operator=(const UserControl&) = delete;
+  UserControl(UserControl&&) = delete;
+  UserControl& operator=(UserControl&&) = delete;
 
   // Width and Height of the control, in twips.
   double Width() const { return width_; }
@@ -74,7 +78,7 @@ class UserControl : public Window {
   // left press.
   bool CreateControl(HWND parent, double left, double top, double width, double height);
   void AddLabel(Label& label) { labels_.Add(label); }
-  void RaisePropertyChanged(std::string_view name);
+  void RaisePropertyChanged(std::string_view name) const;
 
   virtual void UserControl_Resize() {}
   virtual void UserControl_MouseDown(const MouseArgs&) {}

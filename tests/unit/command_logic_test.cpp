@@ -30,14 +30,22 @@ struct Row {
 
 const char* EventName(E e) {
   switch (e) {
-    case E::PointerMoved: return "move";
-    case E::LeftPressed: return "left down";
-    case E::OtherPressed: return "right down";
-    case E::LeftReleased: return "left up";
-    case E::OtherReleased: return "right up";
-    case E::FocusArrives: return "focus in";
-    case E::FocusLeaves: return "focus out";
-    case E::MouseLeave: return "leave";
+    case E::PointerMoved:
+      return "move";
+    case E::LeftPressed:
+      return "left down";
+    case E::OtherPressed:
+      return "right down";
+    case E::LeftReleased:
+      return "left up";
+    case E::OtherReleased:
+      return "right up";
+    case E::FocusArrives:
+      return "focus in";
+    case E::FocusLeaves:
+      return "focus out";
+    case E::MouseLeave:
+      return "leave";
   }
   return "?";
 }
@@ -92,8 +100,8 @@ TEST(CommandLogic, EveryStateAndEventFollowsTheTransitionTable) {
   };
   for (const Row& r : table) {
     const Transition t = NextState(ButtonState{r.state, r.held}, r.event, true);
-    const std::string where = "state " + std::to_string(r.state) + (r.held ? " held, " : ", ") +
-                              EventName(r.event);
+    const std::string where =
+        "state " + std::to_string(r.state) + (r.held ? " held, " : ", ") + EventName(r.event);
     EXPECT_EQ(t.After.FaceState, r.after) << where;
     EXPECT_EQ(t.After.LeftButtonHeld, r.heldAfter) << where;
     EXPECT_EQ(t.Drawn, r.drawn) << where;
@@ -133,17 +141,17 @@ TEST(CommandLogic, PressesDraggedOffAFocusedButtonAreCancelled) {
   EXPECT_EQ(click.lastDrawn, P::HighLightSelect);
 
   Played draggedOff = Play(rest, {E::PointerMoved, E::LeftPressed, E::FocusArrives, E::PointerMoved,
-                               E::MouseLeave, E::PointerMoved, E::LeftReleased});
+                                  E::MouseLeave, E::PointerMoved, E::LeftReleased});
   EXPECT_EQ(draggedOff.clicks, 0);
   Played draggedBack = Play(rest, {E::PointerMoved, E::LeftPressed, E::FocusArrives, E::MouseLeave,
-                                E::PointerMoved, E::PointerMoved, E::LeftReleased});
+                                   E::PointerMoved, E::PointerMoved, E::LeftReleased});
   EXPECT_EQ(draggedBack.clicks, 0);
   // After the cancelled release the next movement over it lights it again.
   EXPECT_EQ(NextState(draggedBack.state, E::PointerMoved, true).Drawn, P::HighLightSelect);
 
   // A button that does not take the focus clicks even when released outside.
   Played unfocused = Play(rest, {E::PointerMoved, E::LeftPressed, E::MouseLeave, E::PointerMoved,
-                              E::MouseLeave, E::LeftReleased});
+                                 E::MouseLeave, E::LeftReleased});
   EXPECT_EQ(unfocused.clicks, 1);
 }
 
@@ -195,7 +203,9 @@ TEST(CommandLogic, PropertiesSurviveTheBagAndDefaultsAreLeftOut) {
       {"disabled", [](CommandProperties& p) { p.EnabledFlag = false; }, {"Enabled"}},
       {"black", [](CommandProperties& p) { p.FontColour = 0; }, {}},
       {"red", [](CommandProperties& p) { p.FontColour = 0x0000FF; }, {"FontColour"}},
-      {"system colour", [](CommandProperties& p) { p.FontColour = INT32_MIN + 0x12; }, {"FontColour"}},
+      {"system colour",
+       [](CommandProperties& p) { p.FontColour = INT32_MIN + 0x12; },
+       {"FontColour"}},
       {"transparent", [](CommandProperties& p) { p.BackStyle = 0; }, {"Visible"}},
       {"fresh", [](CommandProperties& p) { p.FirstRun = 0; }, {"FirstRun"}},
       {"bold font", [](CommandProperties& p) { p.Font.Weight = 700; }, {"Font"}},
@@ -229,14 +239,10 @@ TEST(CommandLogic, StoredValuesThatDoNotConvertAreSkipped) {
     rt::PropertyValue stored;
   };
   const Case cases[] = {
-      {"Visible", std::int64_t{7}},
-      {"Visible", std::int64_t{-1}},
-      {"Visible", std::wstring(L"opaque")},
-      {"FirstRun", std::int64_t{256}},
-      {"FirstRun", std::int64_t{-1}},
-      {"FontColour", std::int64_t{0x100000000}},
-      {"Enabled", std::wstring(L"maybe")},
-      {"Font", std::wstring(L"Arial")},
+      {"Visible", std::int64_t{7}},         {"Visible", std::int64_t{-1}},
+      {"Visible", std::wstring(L"opaque")}, {"FirstRun", std::int64_t{256}},
+      {"FirstRun", std::int64_t{-1}},       {"FontColour", std::int64_t{0x100000000}},
+      {"Enabled", std::wstring(L"maybe")},  {"Font", std::wstring(L"Arial")},
   };
   for (const Case& c : cases) {
     CommandProperties before = Initialised();

@@ -1,10 +1,11 @@
 #include "button/face_layout.h"
-#include "runtime/scale_rect.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+
+#include "runtime/scale_rect.h"
 
 namespace torvane {
 namespace {
@@ -40,8 +41,8 @@ TEST(FaceLayout, PiecesCutThePictureAtColumns4And60AndRows4And21) {
     std::int32_t bottom;  // first row of the bottom pieces
   };
   // The skin's own size, the dialog's buttons, the design height.
-  const Case cases[] = {{960, 375, 60, 21}, {1335, 375, 85, 21}, {1335, 420, 85, 24},
-                        {1755, 420, 113, 24}};
+  const Case cases[] = {
+      {960, 375, 60, 21}, {1335, 375, 85, 21}, {1335, 420, 85, 24}, {1755, 420, 113, 24}};
   for (const Case& c : cases) {
     const auto p = PiecesInPixels(c.width, c.height);
     const std::int32_t band = c.right - 4;
@@ -57,8 +58,10 @@ TEST(FaceLayout, PiecesCutThePictureAtColumns4And60AndRows4And21) {
         {{0, 4, 4, side}, {0, 4, 4, 17}},
     }};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(p[i].destination, expected[i].destination) << c.width << "x" << c.height << " piece " << i + 1;
-      EXPECT_EQ(p[i].source, expected[i].source) << c.width << "x" << c.height << " piece " << i + 1;
+      EXPECT_EQ(p[i].destination, expected[i].destination)
+          << c.width << "x" << c.height << " piece " << i + 1;
+      EXPECT_EQ(p[i].source, expected[i].source)
+          << c.width << "x" << c.height << " piece " << i + 1;
     }
   }
   // The dialog's bands: 56 -> 81 across, side bands 17 -> 17 at 375 and 17 -> 20 at 420.

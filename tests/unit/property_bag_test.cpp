@@ -46,9 +46,11 @@ TEST(PropertyBag, ValueEqualToItsDefaultIsLeftOut) {
 
 TEST(PropertyBag, ReadGivesTheStoredValueOrTheDefault) {
   PropertyBag bag;
-  EXPECT_EQ(bag.ReadProperty("Caption", std::wstring(L"Command")), PropertyValue(std::wstring(L"Command")));
+  EXPECT_EQ(bag.ReadProperty("Caption", std::wstring(L"Command")),
+            PropertyValue(std::wstring(L"Command")));
   bag.WriteProperty("Caption", std::wstring(L"設定"), std::wstring(L"Command"));
-  EXPECT_EQ(bag.ReadProperty("Caption", std::wstring(L"Command")), PropertyValue(std::wstring(L"設定")));
+  EXPECT_EQ(bag.ReadProperty("Caption", std::wstring(L"Command")),
+            PropertyValue(std::wstring(L"設定")));
   // A later writing at the default takes the stored value away again.
   bag.WriteProperty("Caption", std::wstring(L"Command"), std::wstring(L"Command"));
   EXPECT_FALSE(bag.Contains("Caption"));

@@ -89,12 +89,18 @@ std::string Hex(std::uint32_t c) {
 
 rt::Skin SkinOf(Picture p) {
   switch (p) {
-    case Picture::HighLight: return rt::Skin::HighLight;
-    case Picture::Pressed: return rt::Skin::Pressed;
-    case Picture::Selected: return rt::Skin::Selected;
-    case Picture::HighLightSelect: return rt::Skin::HighLightSelect;
-    case Picture::Disable: return rt::Skin::Disable;
-    default: return rt::Skin::Normal;
+    case Picture::HighLight:
+      return rt::Skin::HighLight;
+    case Picture::Pressed:
+      return rt::Skin::Pressed;
+    case Picture::Selected:
+      return rt::Skin::Selected;
+    case Picture::HighLightSelect:
+      return rt::Skin::HighLightSelect;
+    case Picture::Disable:
+      return rt::Skin::Disable;
+    default:
+      return rt::Skin::Normal;
   }
 }
 
@@ -157,8 +163,9 @@ HWND WINAPI StandInWindowFromPoint(POINT) { return g_underPointer; }
 // taking the activation (which would take the button's focus as well).
 // SS_NOTIFY: a static window otherwise lets the pointer through.
 HWND OpenCover(int x, int y, int w, int h) {
-  HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"",
-                               WS_POPUP | SS_NOTIFY, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+  HWND cover =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"",
+                      WS_POPUP | SS_NOTIFY, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
   SetWindowPos(cover, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   return cover;
 }
@@ -205,7 +212,7 @@ class CommandTest : public testing::Test {
     return button;
   }
 
-  void Move(const Command& b, int x = 20, int y = 10) {
+  void Move(const Command& b, int x = 20, int y = 10) const {
     SendMessageW(b.hWnd(), WM_MOUSEMOVE, held_ ? MK_LBUTTON : 0, MAKELPARAM(x, y));
   }
   void Press(const Command& b, UINT message, WPARAM button) {
@@ -300,10 +307,9 @@ Pixels ReferenceFrame(Picture picture, int width, int height) {
     int dx, dy, dw, dh, sx, sy, sw, sh;
   };
   const Piece pieces[] = {
-      {0, 0, 4, 4, 0, 0, 4, 4},         {4, 0, band, 4, 4, 0, 56, 4},
-      {r, 0, 4, 4, 60, 0, 4, 4},        {r, 4, 4, side, 60, 4, 4, 17},
-      {r, b, 4, 4, 60, 21, 4, 4},       {4, b, band, 4, 4, 21, 56, 4},
-      {0, b, 4, 4, 0, 21, 4, 4},        {0, 4, 4, side, 0, 4, 4, 17},
+      {0, 0, 4, 4, 0, 0, 4, 4},      {4, 0, band, 4, 4, 0, 56, 4}, {r, 0, 4, 4, 60, 0, 4, 4},
+      {r, 4, 4, side, 60, 4, 4, 17}, {r, b, 4, 4, 60, 21, 4, 4},   {4, b, band, 4, 4, 21, 56, 4},
+      {0, b, 4, 4, 0, 21, 4, 4},     {0, 4, 4, side, 0, 4, 4, 17},
   };
   for (const Piece& p : pieces) {
     StretchBlt(dc, p.dx, p.dy, p.dw, p.dh, skinDc, p.sx, p.sy, p.sw, p.sh, SRCCOPY);
@@ -373,10 +379,10 @@ TEST_F(CommandTest, GradientDirectionFollowsTheStateOfTheDrawing) {
   const Direction cases[] = {
       {"before Initialize", false, [](CommandTest&, Command& b) { b.SetEnabled(-1); }, 0,
        Picture::Normal, false},
-      {"StateNormal", true, [](CommandTest&, Command& b) { b.SetEnabled(-1); }, 1,
-       Picture::Normal, false},
-      {"StateHighLight", true, [](CommandTest& t, Command& b) { t.Move(b); }, 2,
-       Picture::HighLight, true},
+      {"StateNormal", true, [](CommandTest&, Command& b) { b.SetEnabled(-1); }, 1, Picture::Normal,
+       false},
+      {"StateHighLight", true, [](CommandTest& t, Command& b) { t.Move(b); }, 2, Picture::HighLight,
+       true},
       {"StateHighLight drawing Normal", true,
        [](CommandTest& t, Command& b) {
          t.Move(b);
@@ -435,10 +441,30 @@ TEST_F(CommandTest, CaptionIsPlacedAcrossTheWholeFaceTenTwipsAboveTheCentre) {
 
 // --- States -------------------------------------------------------------------
 
-enum class Start { Fresh, Normal, HighLight, Selected, HighLightSelect, NormalHeld, HighLightHeld,
-                   SelectedHeld, HighLightSelectHeld };
-enum class Event { Move, LeftDown, RightDown, LeftUp, RightUp, MiddleUp, FocusIn, FocusOut,
-                   TickOverForm, TickOverButton, TickCovered };
+enum class Start {
+  Fresh,
+  Normal,
+  HighLight,
+  Selected,
+  HighLightSelect,
+  NormalHeld,
+  HighLightHeld,
+  SelectedHeld,
+  HighLightSelectHeld
+};
+enum class Event {
+  Move,
+  LeftDown,
+  RightDown,
+  LeftUp,
+  RightUp,
+  MiddleUp,
+  FocusIn,
+  FocusOut,
+  TickOverForm,
+  TickOverButton,
+  TickCovered
+};
 
 struct Row {
   Start start;
@@ -487,16 +513,36 @@ class CommandStates : public CommandTest {
 
   void Send(Command& b, Event event) {
     switch (event) {
-      case Event::Move: Move(b); break;
-      case Event::LeftDown: Press(b, WM_LBUTTONDOWN, MK_LBUTTON); break;
-      case Event::RightDown: Press(b, WM_RBUTTONDOWN, MK_RBUTTON); break;
-      case Event::LeftUp: Release(b, WM_LBUTTONUP); break;
-      case Event::RightUp: Release(b, WM_RBUTTONUP); break;
-      case Event::MiddleUp: Release(b, WM_MBUTTONUP); break;
-      case Event::FocusIn: SetFocus(b.hWnd()); break;
-      case Event::FocusOut: SetFocus(focusSink_); break;
-      case Event::TickOverForm: Tick(b, form_.hWnd()); break;
-      case Event::TickOverButton: Tick(b, b.hWnd()); break;
+      case Event::Move:
+        Move(b);
+        break;
+      case Event::LeftDown:
+        Press(b, WM_LBUTTONDOWN, MK_LBUTTON);
+        break;
+      case Event::RightDown:
+        Press(b, WM_RBUTTONDOWN, MK_RBUTTON);
+        break;
+      case Event::LeftUp:
+        Release(b, WM_LBUTTONUP);
+        break;
+      case Event::RightUp:
+        Release(b, WM_RBUTTONUP);
+        break;
+      case Event::MiddleUp:
+        Release(b, WM_MBUTTONUP);
+        break;
+      case Event::FocusIn:
+        SetFocus(b.hWnd());
+        break;
+      case Event::FocusOut:
+        SetFocus(focusSink_);
+        break;
+      case Event::TickOverForm:
+        Tick(b, form_.hWnd());
+        break;
+      case Event::TickOverButton:
+        Tick(b, b.hWnd());
+        break;
       case Event::TickCovered: {
         // Another program's window opening over the button.
         HWND cover = OpenCover(150, 150, 40, 20);
@@ -514,15 +560,15 @@ class CommandStates : public CommandTest {
 };
 
 const char* StartName(Start s) {
-  static const char* names[] = {"fresh", "Normal", "HighLight", "Selected", "HighLightSelect",
-                                "Normal held", "HighLight held", "Selected held",
-                                "HighLightSelect held"};
+  static const char* names[] = {"fresh",          "Normal",          "HighLight",
+                                "Selected",       "HighLightSelect", "Normal held",
+                                "HighLight held", "Selected held",   "HighLightSelect held"};
   return names[static_cast<int>(s)];
 }
 const char* EventName(Event e) {
-  static const char* names[] = {"move", "left down", "right down", "left up", "right up",
-                                "middle up", "focus in", "focus out", "tick over form",
-                                "tick over button", "tick covered"};
+  static const char* names[] = {"move",           "left down",        "right down",  "left up",
+                                "right up",       "middle up",        "focus in",    "focus out",
+                                "tick over form", "tick over button", "tick covered"};
   return names[static_cast<int>(e)];
 }
 
@@ -595,9 +641,9 @@ TEST_F(CommandStates, EveryTransitionDrawsItsPictureAndClicksAsTheTableSays) {
       {S::HighLightHeld, E::LeftUp, 2, false, P::Normal, true},
       {S::HighLightHeld, E::TickOverForm, 1, true, P::Normal, false},
   };
-  const Event allEvents[] = {E::Move, E::LeftDown, E::RightDown, E::LeftUp, E::RightUp,
-                             E::MiddleUp, E::FocusIn, E::FocusOut, E::TickOverForm,
-                             E::TickCovered};
+  const Event allEvents[] = {E::Move,         E::LeftDown,   E::RightDown, E::LeftUp,
+                             E::RightUp,      E::MiddleUp,   E::FocusIn,   E::FocusOut,
+                             E::TickOverForm, E::TickCovered};
   std::vector<Row> rows = table;
   // A disabled button ignores everything, whatever its state.
   for (const S start : {S::Normal, S::HighLight, S::SelectedHeld, S::HighLightSelect}) {
@@ -618,8 +664,8 @@ TEST_F(CommandStates, EveryTransitionDrawsItsPictureAndClicksAsTheTableSays) {
     clicks_ = 0;
     const int draws = button->DrawCount();
     Send(*button, r.event);
-    const std::string where = std::string(disabled ? "disabled " : "") + StartName(r.start) +
-                              ", " + EventName(r.event);
+    const std::string where =
+        std::string(disabled ? "disabled " : "") + StartName(r.start) + ", " + EventName(r.event);
     const bool drew = button->DrawCount() != draws;
     if (disabled) {
       EXPECT_EQ(button->FaceState(), stateBefore) << where;
@@ -708,21 +754,37 @@ TEST_F(CommandTest, PropertiesRoundTripThroughTheBag) {
     void (*check)(Command&);
   };
   const Case cases[] = {
-      {"caption Command", [](Command& b) { b.SetCaption(L"Command"); }, {},
+      {"caption Command",
+       [](Command& b) { b.SetCaption(L"Command"); },
+       {},
        [](Command& b) { EXPECT_EQ(b.Caption(), L"Command"); }},
-      {"caption 設定", [](Command& b) { b.SetCaption(L"設定"); }, {"Caption"},
+      {"caption 設定",
+       [](Command& b) { b.SetCaption(L"設定"); },
+       {"Caption"},
        [](Command& b) { EXPECT_EQ(b.Caption(), L"設定"); }},
-      {"black caption", [](Command& b) { b.SetFontColour(0); }, {},
+      {"black caption",
+       [](Command& b) { b.SetFontColour(0); },
+       {},
        [](Command& b) { EXPECT_EQ(b.FontColour(), 0); }},
-      {"red caption", [](Command& b) { b.SetFontColour(0x0000FF); }, {"FontColour"},
+      {"red caption",
+       [](Command& b) { b.SetFontColour(0x0000FF); },
+       {"FontColour"},
        [](Command& b) { EXPECT_EQ(b.FontColour(), 0x0000FF); }},
-      {"hidden", [](Command& b) { b.SetVisible(0); }, {"Visible"},
+      {"hidden",
+       [](Command& b) { b.SetVisible(0); },
+       {"Visible"},
        [](Command& b) { EXPECT_EQ(b.Visible(), 0); }},
-      {"shown with 9", [](Command& b) { b.SetVisible(9); }, {},
+      {"shown with 9",
+       [](Command& b) { b.SetVisible(9); },
+       {},
        [](Command& b) { EXPECT_EQ(b.Visible(), 255); }},
-      {"disabled", [](Command& b) { b.SetEnabled(0); }, {"Enabled"},
+      {"disabled",
+       [](Command& b) { b.SetEnabled(0); },
+       {"Enabled"},
        [](Command& b) { EXPECT_EQ(b.LastPicture(), Picture::Disable); }},
-      {"bold", [](Command& b) { b.Font()->SetBold(true); }, {"Font"},
+      {"bold",
+       [](Command& b) { b.Font()->SetBold(true); },
+       {"Font"},
        [](Command& b) { EXPECT_TRUE(b.Font()->Bold()); }},
   };
   for (const Case& c : cases) {
@@ -865,8 +927,8 @@ TEST_F(CommandTest, HiddenFaceShowsTheFormBeneathAndTheCaptionStill) {
   wintest::Pump(50);
   const Pixels hidden = OfWindow(button->hWnd());
   // Outside the caption the form's colour, inside it dark text.
-  const std::uint32_t form = (GetRValue(kFormColour) << 16) | (GetGValue(kFormColour) << 8) |
-                             GetBValue(kFormColour);
+  const std::uint32_t form =
+      (GetRValue(kFormColour) << 16) | (GetGValue(kFormColour) << 8) | GetBValue(kFormColour);
   EXPECT_EQ(hidden.At(1, 1), form);
   EXPECT_EQ(hidden.At(88, 24), form);
   EXPECT_NE(opaque.At(1, 1), form);
@@ -1002,10 +1064,10 @@ TEST_F(CommandTest, SixFacesOfADialogButtonGoToAPicture) {
   SendMessageW(buttons[4]->hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 10));
   buttons[5]->SetEnabled(0);
   SendMessageW(buttons[2]->hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
-  const Picture expected[] = {Picture::Normal, Picture::HighLight, Picture::Pressed,
+  const Picture expected[] = {Picture::Normal,   Picture::HighLight,       Picture::Pressed,
                               Picture::Selected, Picture::HighLightSelect, Picture::Disable};
-  Pixels sheet{8 + 97 * 6, 41, std::vector<std::uint32_t>(static_cast<std::size_t>(8 + 97 * 6) * 41,
-                                                          0xFFFFFF)};
+  Pixels sheet{8 + 97 * 6, 41,
+               std::vector<std::uint32_t>(static_cast<std::size_t>(8 + 97 * 6) * 41, 0xFFFFFF)};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(buttons[i]->LastPicture(), expected[i]) << i;
     UpdateWindow(buttons[i]->hWnd());
@@ -1015,7 +1077,8 @@ TEST_F(CommandTest, SixFacesOfADialogButtonGoToAPicture) {
     const Pixels image = OfImage(buttons[i]->Image());
     for (int y = 0; y < 25; ++y) {
       for (int x = 0; x < 89; ++x) {
-        sheet.Data[static_cast<std::size_t>(8 + y) * sheet.Width + 8 + 97 * i + x] = face.At(x, y);
+        const int left = 8 + (97 * i);
+        sheet.Data[(static_cast<std::size_t>(8 + y) * sheet.Width) + left + x] = face.At(x, y);
       }
       // Beside the caption the screen is the face image itself.
       if (y < 5 || y > 17) {
