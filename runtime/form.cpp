@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/app_screen.h"
+#include "runtime/scroll_bar.h"
 
 namespace rt {
 namespace {
@@ -231,6 +232,12 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_VSCROLL:
+      // The system tells the parent of a scroll bar's arrows; the bar moves.
+      if (ScrollBar::Reflect(message, wParam, lParam)) {
+        return 0;
+      }
+      break;
     case WM_PRINTCLIENT: {
       // A transparent control asks for what the form shows beneath it.
       RECT all{};

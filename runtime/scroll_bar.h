@@ -1,6 +1,6 @@
 // A vertical scroll bar: the system's own SCROLLBAR control, with the value,
 // range and steps kept here. The system tells the parent about every arrow
-// click and key (WM_VSCROLL); the parent hands the message back through
+// click and key (WM_VSCROLL); a form hands the message back through
 // Reflect, the value moves within the range and Change runs when it moved.
 #pragma once
 

@@ -22,12 +22,6 @@ constexpr int kCentred = 2;
 constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
 
-// Shape1: the white outline framing lbl(0), in twips.
-constexpr double kShapeLeft = 360.0;
-constexpr double kShapeTop = 4140.0;
-constexpr double kShapeWidth = 1575.0;
-constexpr double kShapeHeight = 315.0;
-
 rt::FormDesign DialogDesign() {
   rt::FormDesign design;
   design.Caption = L"Torvaneの設定";
@@ -167,18 +161,17 @@ void Marzul_P::Form_Unload(int& /*cancel*/) {
   Marzul_B::AnimateClose(hWnd());
 }
 
-void Marzul_P::PaintLightweight(HDC dc) {
-  const int left = rt::TwipsToPixelsX(kShapeLeft);
-  const int top = rt::TwipsToPixelsY(kShapeTop);
-  const int right = rt::TwipsToPixelsX(kShapeLeft + kShapeWidth);
-  const int bottom = rt::TwipsToPixelsY(kShapeTop + kShapeHeight);
+void RectangleShape::Paint(HDC dc) const {
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  SetDCPenColor(dc, kWhite);
-  Rectangle(dc, left, top, right, bottom);
+  SetDCPenColor(dc, BorderColor);
+  Rectangle(dc, rt::TwipsToPixelsX(Left), rt::TwipsToPixelsY(Top), rt::TwipsToPixelsX(Left + Width),
+            rt::TwipsToPixelsY(Top + Height));
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
 }
+
+void Marzul_P::PaintLightweight(HDC dc) { Shape1.Paint(dc); }
 
 void Marzul_P::StartSample() {
   const auto width = torvane::RoundToInt32(Display.ScaleWidth());
@@ -257,9 +250,6 @@ void Marzul_P::RestoreFocus() {
 }
 
 LRESULT Marzul_P::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (rt::ScrollBar::Reflect(message, wParam, lParam)) {
-    return 0;
-  }
   if (message == WM_ACTIVATE) {
     // The focus stays with the controls, as in a dialog: the first tab stop
     // at first, afterwards the control that had it.

@@ -19,6 +19,17 @@
 // The maker's home page: the address label's caption and what it opens.
 inline constexpr wchar_t kMakerAddress[] = L"https://torvane.example/";
 
+// A rectangle shape of the design: an outline drawn over the form's image,
+// transparent inside. Position and size in twips.
+struct RectangleShape {
+  double Left = 0.0;
+  double Top = 0.0;
+  double Width = 0.0;
+  double Height = 0.0;
+  COLORREF BorderColor = RGB(0, 0, 0);
+  void Paint(HDC dc) const;
+};
+
 class Marzul_P : public rt::Form {
  public:
   Marzul_P();
@@ -28,6 +39,7 @@ class Marzul_P : public rt::Form {
 
   rt::PictureBox Display;
   rt::PictureBox Master;
+  const RectangleShape Shape1{360, 4140, 1575, 315, RGB(255, 255, 255)};
   // A control array: elements 0, 1 and 9.
   std::map<int, rt::Label> lbl;
   rt::ScrollBar VS_Den;
