@@ -250,20 +250,30 @@ def spinner_and_saving(t):
 
 
 def unwritable_folder(t):
-    """A program folder nobody may write to (made immutable, which holds
-    even for root): OK says so in a message box, the file stays as it was."""
+    """A program folder nobody may write to, with the file inside it: OK
+    says so in a message box, and the file stays as it was. Write
+    permission is taken away; root, who writes regardless, gets the folder
+    and the file made immutable instead."""
     r = t.results
     ini = h.saver_ini(" 5")
     locked = []
 
     def lock(folder):
-        for path in (os.path.join(folder, "Torvane.ini"), folder):
-            if subprocess.run(["chattr", "+i", path], capture_output=True).returncode == 0:
+        for path, mode in ((os.path.join(folder, "Torvane.ini"), 0o444), (folder, 0o555)):
+            os.chmod(path, mode)
+            if os.access(path, os.W_OK):  # root writes regardless of permissions
+                subprocess.run(["chattr", "+i", path], capture_output=True)
+            if not os.access(path, os.W_OK):
                 locked.append(path)
+
+    def unlock(folder):
+        for path in (os.path.join(folder, "Torvane.ini"), folder):
+            subprocess.run(["chattr", "-i", path], capture_output=True)
+            os.chmod(path, 0o755 if os.path.isdir(path) else 0o644)
 
     d = Dialog(t, ini=ini, folder_hook=lock)
     try:
-        if not locked or not d.client:
+        if len(locked) != 2 or not d.client:
             r.check("the program folder could be made read-only", False, "locked %s" % locked)
             return
         d.click(DOWN_ARROW, 2)
@@ -284,9 +294,8 @@ def unwritable_folder(t):
         r.check("... then the dialog closes as usual", code == 0, "exit code %s" % code)
         r.check("... and the file is as it was", ini_value(d.saver.folder) == ini)
     finally:
-        for path in locked:
-            subprocess.run(["chattr", "-i", path], capture_output=True)
         d.saver.stop()
+        unlock(d.saver.folder)
 
 
 def body(t):

@@ -559,15 +559,30 @@ TEST_F(SettingsDialog, AnUnwritableFileIsReportedAndKeepsItsValue) {
   }
 }
 
-TEST_F(SettingsDialog, PointerUnreadableAtLoadAnimatesFromTheCorner) {
-  g_cursorFails = true;
-  Marzul_B::AnimPointX = 55;
-  Marzul_B::AnimPointY = 66;
-  Marzul_P& d = Open();
-  SendMessageW(d.hWnd(), WM_CLOSE, 0, 0);
-  ASSERT_EQ(g_animations.size(), 2U);
-  EXPECT_TRUE(Same(g_animations[0].from, RECT{0, 0, 0, 0}));
-  EXPECT_TRUE(Same(g_animations[1].to, RECT{0, 0, 0, 0}));
+// The point is 16-bit: a coordinate that does not fit keeps the old one; an
+// unreadable pointer gives the screen's corner.
+TEST_F(SettingsDialog, AnimationPointFromThePointerAtLoad) {
+  struct Case {
+    bool fails;
+    POINT pointer;
+    RECT point;
+  };
+  for (const Case c :
+       {Case{true, {700, 20}, {0, 0, 0, 0}}, Case{false, {40000, 20}, {55, 20, 55, 20}},
+        Case{false, {-5, -40000}, {-5, 66, -5, 66}}}) {
+    SCOPED_TRACE(c.pointer.x);
+    g_animations.clear();
+    g_cursorFails = c.fails;
+    g_cursor = c.pointer;
+    Marzul_B::AnimPointX = 55;
+    Marzul_B::AnimPointY = 66;
+    Marzul_P& d = Open();
+    SendMessageW(d.hWnd(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(g_animations.size(), 2U);
+    EXPECT_TRUE(Same(g_animations[0].from, c.point));
+    EXPECT_TRUE(Same(g_animations[1].to, c.point));
+    TearDown();
+  }
 }
 
 // --- The address ----------------------------------------------------------------
