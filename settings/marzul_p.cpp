@@ -22,7 +22,7 @@ constexpr int kCentred = 2;
 constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
 
-rt::FormDesign DialogDesign() {
+rt::FormDesign DialogDesign(HICON icon) {
   rt::FormDesign design;
   design.Caption = L"Torvaneの設定";
   design.Border = rt::BorderStyle::FixedSingle;
@@ -31,7 +31,7 @@ rt::FormDesign DialogDesign() {
   design.ControlBox = true;
   design.ClientWidth = 5595.0;
   design.ClientHeight = 5280.0;
-  design.Icon = rt::LoadDialogIcon(32);
+  design.Icon = icon;
   return design;
 }
 
@@ -46,7 +46,18 @@ rt::PropertyBag StoredButton(const wchar_t* caption) {
 
 }  // namespace
 
-Marzul_P::Marzul_P() : rt::Form(DialogDesign()), Timer1([this] { Timer1_Timer(); }, 20) {
+DialogPictures::DialogPictures() : Icon(rt::LoadDialogIcon(32)), Hand(rt::LoadHandCursor()) {}
+
+DialogPictures::~DialogPictures() {
+  if (Icon != nullptr) {
+    DestroyIcon(Icon);
+  }
+  if (Hand != nullptr) {
+    DestroyCursor(Hand);
+  }
+}
+
+Marzul_P::Marzul_P() : rt::Form(DialogDesign(Icon)), Timer1([this] { Timer1_Timer(); }, 20) {
   for (const int index : {0, 1, 9}) {
     lbl.try_emplace(index);
   }
@@ -80,7 +91,7 @@ void Marzul_P::CreateControls() {
 
   CreateLabel(lbl_URL, 360, 4800, 3105, 195, kMakerAddress, 0, true);
   lbl_URL.GetFont()->SetUnderline(true);
-  lbl_URL.SetMouseIcon(rt::LoadHandCursor());
+  lbl_URL.SetMouseIcon(Hand);
   lbl_URL.Click = [this] { lbl_URL_Click(); };
 
   Master.Create(hWnd(), 5940, 360, 4800, 3600);

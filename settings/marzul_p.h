@@ -30,7 +30,19 @@ struct RectangleShape {
   void Paint(HDC dc) const;
 };
 
-class Marzul_P : public rt::Form {
+// The dialog's icon and hand pointer, loaded before the form is made and
+// destroyed only after its window has gone (a base comes first and goes
+// last).
+struct DialogPictures {
+  DialogPictures();
+  ~DialogPictures();
+  DialogPictures(const DialogPictures&) = delete;
+  DialogPictures& operator=(const DialogPictures&) = delete;
+  HICON Icon = nullptr;
+  HCURSOR Hand = nullptr;
+};
+
+class Marzul_P : private DialogPictures, public rt::Form {
  public:
   Marzul_P();
   ~Marzul_P() override;
