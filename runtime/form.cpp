@@ -209,7 +209,8 @@ void Form::AddLabel(Label& label) {
 
 void Form::PaintClient(HDC dc, const RECT& r) {
   if (image_.Valid()) {
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top, SRCCOPY);
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top,
+           SRCCOPY);
   } else {
     SetDCBrushColor(dc, design_.BackColour);
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -246,13 +247,9 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETCURSOR:
-      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == hWnd()) {
-        POINT p{};
-        GetCursorPos(&p);
-        ScreenToClient(hWnd(), &p);
-        if (labels_.SetCursorFor(p)) {
-          return TRUE;
-        }
+      // Over a child window, the child decides.
+      if (reinterpret_cast<HWND>(wParam) == hWnd() && labels_.OnSetCursor(lParam)) {
+        return TRUE;
       }
       break;
     case WM_SIZE:

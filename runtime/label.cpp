@@ -285,11 +285,7 @@ bool LightweightLabels::OnSetCursor(LPARAM lParam) const {
   POINT pointer{};
   GetCursorPos(&pointer);
   ScreenToClient(container_, &pointer);
-  return SetCursorFor(pointer);
-}
-
-bool LightweightLabels::SetCursorFor(POINT pixel) const {
-  const Label* label = At(pixel);
+  const Label* label = At(pointer);
   if (label == nullptr || label->MouseIcon() == nullptr) {
     return false;
   }

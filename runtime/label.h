@@ -125,7 +125,6 @@ class LightweightLabels {
   // For WM_SETCURSOR over the container's client area: true when a label
   // under the pointer set its own pointer.
   bool OnSetCursor(LPARAM lParam) const;
-  bool SetCursorFor(POINT pixel) const;
 
  private:
   HWND container_ = nullptr;
