@@ -11,11 +11,17 @@ import harness as h
 
 TARGET_TICKS = 10_000
 WARM_UP_TICKS = 250
+SAMPLE_EVERY = 1_000
 # Keeps the test's wall time under four minutes even on a slow timer.
 WALL_LIMIT_S = 225
-SAMPLES = 5
+PROBES = 5
 GDI_SLACK = 2  # objects a tick holds for a moment may be caught mid-tick
-MEMORY_SLACK = 1 << 20  # a leak of 105 bytes a tick or more goes over this
+# A leak of 64 bytes a tick grows every 1,000-tick interval by 64 KiB. Wine
+# itself grows now and then by a step (its X11 buffers, caches for new blit
+# sizes), so a few growing intervals are allowed, a steady climb is not.
+STEP = 64 << 10
+GROWING_INTERVALS_ALLOWED = 3
+TOTAL_GROWTH_ALLOWED = 8 << 20
 MIB = float(1 << 20)
 
 
@@ -32,7 +38,7 @@ def sample(t, saver):
     """Resource figures at this moment: the smallest of a few probes, so a
     tick caught half way does not count."""
     probes = []
-    for _ in range(SAMPLES):
+    for _ in range(PROBES):
         info = t.probe(h.SAVER_TITLE)
         if "gdi" in info:
             probes.append(info)
@@ -47,7 +53,7 @@ def sample(t, saver):
 
 
 def describe(f):
-    return ("tick %d: %d GDI objects (%s), private %.2f MiB, pagefile %.2f MiB, working set %.2f MiB, "
+    return ("tick %5d: %d GDI objects (%s), private %.2f MiB, pagefile %.2f MiB, working set %.2f MiB, "
             "Linux RSS %.2f MiB, data %.2f MiB"
             % (f["ticks"], f["gdi"], f["source"], f["private"] / MIB, f["pagefile"] / MIB, f["working_set"] / MIB,
                f.get("VmRSS", 0) / MIB, f.get("VmData", 0) / MIB))
@@ -61,6 +67,19 @@ def wait_ticks(saver, ticks, deadline):
     return False
 
 
+def check_memory(t, samples, key, label):
+    series = [s[key] for s in samples if key in s]
+    if len(series) < 3:
+        return
+    steps = [b - a for a, b in zip(series, series[1:])]
+    growing = sum(1 for d in steps if d > STEP)
+    t.results.check("%s stay flat" % label,
+                    growing <= GROWING_INTERVALS_ALLOWED and series[-1] - series[0] <= TOTAL_GROWTH_ALLOWED,
+                    "%+.3f MiB in all; %d of %d intervals grew by more than %d KiB; steps (KiB) %s"
+                    % ((series[-1] - series[0]) / MIB, growing, len(steps), STEP >> 10,
+                       [d >> 10 for d in steps]))
+
+
 def body(t):
     t.results.check("backdrop shows on the screen", t.start_backdrop())
     saver = t.start_saver("/s")
@@ -69,36 +88,32 @@ def body(t):
     deadline = saver.started + WALL_LIMIT_S
     wait_ticks(saver, WARM_UP_TICKS, deadline)
     began = time.monotonic()
-    start = sample(t, saver)
-    if not t.results.check("the probe reads the process", start is not None and start["gdi"] > 0):
+    samples = [sample(t, saver)]
+    if not t.results.check("the probe reads the process", samples[0] is not None and samples[0]["gdi"] > 0):
         return
-    t.results.note("start  " + describe(start))
-    wait_ticks(saver, start["ticks"] + TARGET_TICKS // 2, deadline)
-    middle = sample(t, saver)
-    t.results.note("middle " + describe(middle))
-    wait_ticks(saver, start["ticks"] + TARGET_TICKS, deadline)
-    end = sample(t, saver)
+    first_tick = samples[0]["ticks"]
+    t.results.note(describe(samples[0]))
+    for target in range(SAMPLE_EVERY, TARGET_TICKS + 1, SAMPLE_EVERY):
+        if not wait_ticks(saver, first_tick + target, deadline):
+            break
+        samples.append(sample(t, saver))
+        t.results.note(describe(samples[-1]))
     ran = time.monotonic() - began
-    t.results.note("end    " + describe(end))
     t.screenshot("after-soak")
 
-    ticks = end["ticks"] - start["ticks"]
+    ticks = samples[-1]["ticks"] - first_tick
     t.results.note("%d ticks in %.1f s: %.2f ms a tick" % (ticks, ran, 1000.0 * ran / max(ticks, 1)))
     t.results.check("it ran %d ticks (or, on a slow timer, at least half that in %d s)" % (TARGET_TICKS, WALL_LIMIT_S),
                     ticks >= TARGET_TICKS or (time.monotonic() >= deadline and ticks >= TARGET_TICKS // 2),
                     "%d ticks" % ticks)
-    t.results.check("GDI objects stay flat", end["gdi"] <= start["gdi"] + GDI_SLACK and
-                    middle["gdi"] <= start["gdi"] + GDI_SLACK,
-                    "%d -> %d -> %d" % (start["gdi"], middle["gdi"], end["gdi"]))
+    gdi = [s["gdi"] for s in samples]
+    t.results.check("GDI objects stay flat", max(gdi) <= gdi[0] + GDI_SLACK, "%s" % gdi)
     # Wine reports no PrivateUsage for another process; its pagefile figure
     # (committed private memory) is the same quantity on Windows.
-    private = "private" if start["private"] else "pagefile"
-    for key, label in ((private, "private bytes (%s)" % private), ("working_set", "working set"),
-                       ("VmData", "Linux data segment")):
-        if key in start and key in end:
-            grew = end[key] - start[key]
-            t.results.check("%s stay flat" % label, grew <= MEMORY_SLACK,
-                            "%+.3f MiB over %d ticks" % (grew / MIB, ticks))
+    private = "private" if samples[0]["private"] else "pagefile"
+    check_memory(t, samples, private, "private bytes (%s)" % private)
+    check_memory(t, samples, "working_set", "working set")
+    check_memory(t, samples, "VmData", "Linux data segment")
 
     t.click(1)
     clicked = time.monotonic()
