@@ -95,6 +95,7 @@ def windows_path(path):
 
 _CALL = re.compile(r"^([0-9a-f]{4,}):Call ([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)\((.*)\) ret=([0-9a-f]+)$")
 _RET = re.compile(r"^([0-9a-f]{4,}):Ret  ([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)\(\) retval=([0-9a-f]+) ret=([0-9a-f]+)$")
+_EVENT = re.compile(r"^([0-9a-f]{4,}):trace:event:call_event_handler \d+ (\w+) for hwnd/window (\S+)/(\S+)$")
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"', "'": "'", "0": "\0"}
 
 
@@ -195,7 +196,12 @@ class Relay:
                 main_tid = m.group(1)
                 break
         self.main_tid = main_tid
+        self.events = []  # (X event name, window handle or None), with +event
         for line in lines:
+            m = _EVENT.match(line)
+            if m and m.group(1) == main_tid:
+                self.events.append((m.group(2), None if m.group(3) == "(nil)" else int(m.group(3), 16)))
+                continue
             m = _CALL.match(line)
             if m:
                 if m.group(1) != main_tid:
@@ -358,13 +364,14 @@ class HostReport:
 class Saver:
     """One started copy of Torvane.scr, in a folder of its own."""
 
-    def __init__(self, harness, folder, args, relay):
+    def __init__(self, harness, folder, args, relay, events=False):
         self.harness, self.folder, self.args = harness, folder, args
         self.scr = os.path.join(folder, "Torvane.scr")
         self.trace = os.path.join(folder, "relay.txt") if relay else None
         env = dict(os.environ)
         if relay:
-            env["WINEDEBUG"] = "+relay"
+            # +event adds the X events Wine hands to the program's windows.
+            env["WINEDEBUG"] = "+relay,+event" if events else "+relay"
         self._stderr = open(self.trace if relay else os.path.join(folder, "stderr.txt"), "wb")
         self.started = time.monotonic()
         self.process = subprocess.Popen(["wine", self.scr] + list(args), cwd=folder, env=env,
@@ -493,10 +500,10 @@ class Harness:
                 f.write(ini)
         return folder
 
-    def start_saver(self, *args, ini=None, relay=True):
+    def start_saver(self, *args, ini=None, relay=True, events=False):
         """Starts a fresh copy of the saver with the given command-line
         arguments."""
-        saver = Saver(self, self.new_copy(ini), args, relay)
+        saver = Saver(self, self.new_copy(ini), args, relay, events)
         self._started.append(saver)
         return saver
 

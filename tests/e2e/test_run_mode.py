@@ -9,12 +9,14 @@ import harness as h
 WS_BORDER, WS_DLGFRAME, WS_THICKFRAME = 0x00800000, 0x00400000, 0x00040000
 WS_EX_TOPMOST = 0x00000008
 
-BUTTONS = {1: "left", 2: "middle", 3: "right"}
-# Each run ends with another button; density 0 holds the picture still.
+BUTTONS = {1: "left button", 2: "middle button", 3: "right button", None: "WM_CLOSE from outside"}
+# Each run ends another way; density 0 holds the picture still. The last is
+# closed the way the system closes a program, which skips the saver's end.
 RUNS = [
     ("default density", None, 1),
     ("density 0", h.saver_ini("0"), 2),
     ("default density", None, 3),
+    ("default density", None, None),
 ]
 
 
@@ -67,17 +69,29 @@ def check_drifting_picture(t, name, shot):
                     h.invented_colours(later) == 0 and h.black_pixels(later) < total // 200)
 
 
-def check_input_ignored(t, name, saver):
-    t.xdotool("key", "a", "Escape", "Return", "space", "F1")
+def check_input_ignored(t, name, saver, window):
+    # Without a window manager nothing gives the saver the keyboard; the
+    # system would, when it starts a saver.
+    t.xdotool("windowfocus", window)
+    time.sleep(0.2)
+    keys = ["a", "Escape", "Return", "space", "F1"]
+    t.xdotool("key", *keys)
     for x, y in ((100, 100), (900, 700), (10, 760), (h.SCREEN_W // 2, h.SCREEN_H // 2)):
         t.xdotool("mousemove", x, y)
         time.sleep(0.1)
     time.sleep(0.7)
     t.results.check("%s: keys and mouse movement leave it running" % name,
                     saver.alive() and len(t.windows(h.SAVER_TITLE)) == 1)
+    relay = saver.relay()
+    saver_hwnds = {c.retval for c in relay.named("CreateWindowExW", "CreateWindowExA")
+                   if c.text(2) == h.SAVER_TITLE}
+    pressed = [e for e in relay.events if e[0] == "KeyPress" and e[1] in saver_hwnds]
+    moved = [e for e in relay.events if e[0] == "MotionNotify"]
+    t.results.check("%s: ... and they did reach it" % name, len(pressed) >= len(keys) and len(moved) >= 3,
+                    "%d key presses on its window, %d pointer motions" % (len(pressed), len(moved)))
 
 
-def check_calls(t, name, saver):
+def check_calls(t, name, saver, clicked):
     relay = saver.relay()
     ticks = relay.named("SetStretchBltMode")
     reads = [c for c in relay.named("GetPrivateProfileStringA")
@@ -94,14 +108,18 @@ def check_calls(t, name, saver):
 
     spi = relay.spi()
     flags = [(a, p) for a, p, _ in spi if a in (h.SPI_SETSCREENSAVERRUNNING, h.SPI_SETSCREENSAVEACTIVE)]
-    t.results.check("%s: SystemParametersInfoA: 97 with a true parameter, at the end 97 with 0 and 17 with 1"
-                    % name,
-                    len(flags) == 3 and flags[0][0] == 97 and flags[0][1] != 0 and flags[1:] == [(97, 0), (17, 1)],
-                    "(action, parameter): %s" % flags)
-    flag_calls = [c for a, _, c in spi if a in (97, 17)]
-    if len(flag_calls) == 3 and snapshot and ticks:
-        t.results.check("%s: ... the first before the screen is captured, the others after the last tick"
-                        % name, flag_calls[0].seq < snapshot[0].seq and flag_calls[1].seq > ticks[-1].seq)
+    flag_calls = [c for a, _, c in spi if a in (h.SPI_SETSCREENSAVERRUNNING, h.SPI_SETSCREENSAVEACTIVE)]
+    if clicked:
+        t.results.check("%s: SystemParametersInfoA: 97 with a true parameter, at the end 97 with 0 and 17 with 1"
+                        % name, len(flags) == 3 and flags[0][0] == 97 and flags[0][1] != 0
+                        and flags[1:] == [(97, 0), (17, 1)], "(action, parameter): %s" % flags)
+    else:
+        t.results.check("%s: SystemParametersInfoA: 97 with a true parameter at the start, nothing at the end"
+                        % name, len(flags) == 1 and flags[0][0] == 97 and flags[0][1] != 0,
+                        "(action, parameter): %s" % flags)
+    if flag_calls and snapshot and ticks:
+        t.results.check("%s: ... the first before the screen is captured, any others after the last tick" % name,
+                        flag_calls[0].seq < snapshot[0].seq and all(c.seq > ticks[-1].seq for c in flag_calls[1:]))
 
     # The runtime may borrow the screen's DC for a moment (text metrics);
     # the saver's own is the one still held when the first tick runs.
@@ -114,43 +132,48 @@ def check_calls(t, name, saver):
                     "%d kept, released %d times" % (len(kept), len(releases)))
     unreleased = [take for take, releases in relay.dc_lifetimes() if len(releases) != 1]
     t.results.check("%s: every device context taken is given back once" % name, not unreleased,
-                    "not so: %s" % unreleased)
+                    "released other than once: %s" % unreleased)
     return len(ticks)
 
 
 def one_run(t, number, density_name, ini, button):
-    name = "run %d (%s, %s button)" % (number, density_name, BUTTONS[button])
+    name = "run %d (%s, %s)" % (number, density_name, BUTTONS[button])
     if not t.results.check("%s: desktop window shows" % name, t.start_backdrop()):
         return
-    saver = t.start_saver("/s", ini=ini)
+    saver = t.start_saver("/s", ini=ini, events=True)
     window = t.wait_window(h.SAVER_TITLE, saver)
     if not t.results.check("%s: the saver starts" % name, window is not None):
         saver.stop()
         return
     shown_at = time.monotonic()
     time.sleep(0.3)
-    check_window(t, name, window)
-    time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
-    shot = t.screenshot("run%d-after-2s" % number)
-    if ini is None:
-        check_drifting_picture(t, name, shot)
+    if button is not None:
+        check_window(t, name, window)
+        time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
+        shot = t.screenshot("run%d-after-2s" % number)
+        if ini is None:
+            check_drifting_picture(t, name, shot)
+        else:
+            check_still_picture(t, name, shot)
+        check_input_ignored(t, name, saver, window)
     else:
-        check_still_picture(t, name, shot)
-    check_input_ignored(t, name, saver)
-
+        time.sleep(1.0)
     running = time.monotonic() - shown_at
     t.xdotool("mousemove", h.SCREEN_W // 2, h.SCREEN_H // 2)
-    clicked = time.monotonic()
-    t.xdotool("click", button)
+    ended_at = time.monotonic()
+    if button is None:
+        t.helper("process_probe.exe", h.SAVER_TITLE, "--close")
+    else:
+        t.xdotool("click", button)
     code = saver.wait_exit(3.0)
-    took = (saver.ended - clicked) if saver.ended else None
-    t.results.check("%s: the %s button ends the process within one second" % (name, BUTTONS[button]),
+    took = (saver.ended - ended_at) if saver.ended else None
+    t.results.check("%s: the %s ends the process within one second" % (name, BUTTONS[button]),
                     code == 0 and took is not None and took < 1.0,
                     "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))
     saver.stop()
     t.keep(saver.trace, "relay-run%d.txt" % number)
-    ticks = check_calls(t, name, saver)
-    t.results.note("%s: %d ticks in %.1f s shown (%.1f ms a tick); ended %.0f ms after the click"
+    ticks = check_calls(t, name, saver, clicked=button is not None)
+    t.results.note("%s: %d ticks in %.1f s shown (%.1f ms a tick); ended %.0f ms after the click or close"
                    % (name, ticks, running, 1000.0 * running / max(ticks, 1), 1000.0 * (took or 0)))
     t.stop_backdrop()
 

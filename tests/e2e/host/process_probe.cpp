@@ -1,14 +1,16 @@
 // Reads, from outside, what a process shows and holds: the window with the
 // given title (styles, rectangle), how many visible top-level windows its
 // process has, and the process's GDI objects and memory. One line of
-// key=value pairs on stdout.
-//   process_probe TITLE
+// key=value pairs on stdout. With --close it then asks the window to close
+// (WM_CLOSE), as the system does when it ends a program.
+//   process_probe TITLE [--close]
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
 #include <winternl.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -80,7 +82,7 @@ int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: process_probe TITLE\n");
+    std::fprintf(stderr, "usage: process_probe TITLE [--close]\n");
     return 2;
   }
   HWND window = FindWindowW(nullptr, argv[1]);
@@ -126,5 +128,8 @@ int main() {
               static_cast<unsigned long long>(memory.WorkingSetSize),
               static_cast<unsigned long long>(memory.PagefileUsage));
   CloseHandle(process);
+  if (argc > 2 && std::wcscmp(argv[2], L"--close") == 0) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
   return 0;
 }
