@@ -135,7 +135,9 @@ void Dispatch(MSG& msg) {
 void PumpUntil(double until) {
   MSG msg;
   for (;;) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // A tick longer than the timer's interval leaves a timer message always
+    // waiting, so the time is checked between messages too.
+    while (NowMs() < until && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       Dispatch(msg);
     }
     const double left = until - NowMs();
@@ -189,10 +191,12 @@ class Floor {
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
 
-  // The times of the two copies; `rows` of the screen are read.
+  // The times of the two copies; the screen is read in bands of `rows`.
   void Run(int rows, double& grab, double& put) {
     const double start = NowMs();
-    BitBlt(memory_, 0, 0, width_, rows, screen_, 0, 0, SRCCOPY);
+    for (int top = 0; top < height_; top += rows) {
+      BitBlt(memory_, 0, top, width_, std::min(rows, height_ - top), screen_, 0, top, SRCCOPY);
+    }
     const double middle = NowMs();
     BitBlt(windowDc_, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
     put = NowMs() - middle;
@@ -334,15 +338,16 @@ int main(int argc, char** argv) {
         }
       }
     };
-    // Under Wine a read of exactly the whole screen takes a slower path than
-    // one a row shorter; the strict floor reads one row less, so the tick is
-    // also weighed against copies that do not pay for that path.
+    // The strict floor reads the screen in bands of 2 MiB, as the frame copy
+    // does (under Wine one whole-screen read is slower than the same pixels
+    // in bands), so the tick is also weighed against the best bare copies.
+    const int bandRows = std::max(2 * 1024 * 1024 / (width * 4), 1);
     auto strictBlock = [&] {
       for (int i = 0; i < options.Settle + perBlock; ++i) {
         PumpUntil(slot);
         double grab = 0.0;
         double put = 0.0;
-        floor.Run(height - 1, grab, put);
+        floor.Run(bandRows, grab, put);
         next();
         if (i >= options.Settle) {
           stricts.push_back(grab + put);

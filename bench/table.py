@@ -12,11 +12,15 @@ COLUMNS = [
     ("tick_med", "tick median ms", 2),
     ("tick_p99", "tick p99 ms", 2),
     ("floor_med", "floor median ms", 2),
-    ("ratio", "tick / floor", 3),
+    ("ratio", "tick / floor", 2),
+    ("strict_med", "banded floor ms", 2),
+    ("strict_ratio", "tick / banded floor", 2),
     ("added_mib", "saver adds MiB", 1),
     ("peak_mib", "peak MiB", 1),
     ("start_ms", "start to frame ms", 0),
+    ("load_ms", "load to frame ms", 0),
     ("cpu_pct", "CPU %", 1),
+    ("fps", "frames/s", 1),
 ]
 RATIO_GOAL = 1.2
 MIB = 1024 * 1024

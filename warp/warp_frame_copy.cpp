@@ -1,5 +1,7 @@
 #include "warp/warp_frame_copy.h"
 
+#include <algorithm>
+
 #include "runtime/picture_box.h"
 #include "startup/marzul_b.h"
 #include "warp/frame_geometry.h"
@@ -17,10 +19,35 @@ RECT SourceSurface(HDC source) {
     }
     return RECT{};
   }
-  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-              top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  // Under Wine each GetSystemMetrics call asks the display driver (about
+  // 0.06 ms; four of them were a sixteenth of a 1024 x 768 frame). The
+  // extent changes only with the display mode, so it is looked up again once
+  // a second.
+  static RECT screen{};
+  static ULONGLONG lookedUpAt = 0;
+  static bool known = false;
+  const ULONGLONG now = GetTickCount64();
+  if (!known || now - lookedUpAt >= 1000) {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    screen = RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                  top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    lookedUpAt = now;
+    known = true;
+  }
+  return screen;
+}
+
+// Rows per band of a plain copy: at most this many bytes of 32-bit pixels.
+// Wine reads the screen into a fresh buffer the size of the read, and its C
+// library keeps freed buffers of up to 32 MiB for reuse: one read of a
+// 3840 x 2160 screen left two screen-sized buffers (63 MiB) in the process
+// for good. Bands of 2 MiB leave a few MiB, and read no slower.
+constexpr std::int64_t kBandBytes = 2 * 1024 * 1024;
+
+int BandRows(int width) {
+  const std::int64_t rowBytes = static_cast<std::int64_t>(std::max(width, 1)) * 4;
+  return static_cast<int>(std::max<std::int64_t>(kBandBytes / rowBytes, 1));
 }
 
 }  // namespace
@@ -46,10 +73,23 @@ void WarpFrameCopy(rt::PictureBox& target, HDC source, double x, double y) {
   // Cls, restricted to what the copy below will not cover.
   target.ClsAround(clip.Destination);
   SetStretchBltMode(target.hDC(), COLORONCOLOR);
-  if (!clip.Destination.Empty()) {
-    StretchBlt(target.hDC(), clip.Destination.Left, clip.Destination.Top, clip.Destination.Width,
-               clip.Destination.Height, source, clip.Source.Left, clip.Source.Top, clip.Source.Width,
-               clip.Source.Height, SRCCOPY);
+  if (clip.Destination.Empty()) {
+    return;
+  }
+  const PixelRect& to = clip.Destination;
+  const PixelRect& from = clip.Source;
+  if (to.Width != from.Width || to.Height != from.Height) {
+    StretchBlt(target.hDC(), to.Left, to.Top, to.Width, to.Height, source, from.Left, from.Top,
+               from.Width, from.Height, SRCCOPY);
+    return;
+  }
+  // Same size: the stretch is a plain copy, and a plain copy may go in bands
+  // with exactly the same result.
+  const int band = BandRows(to.Width);
+  for (int row = 0; row < to.Height; row += band) {
+    const int rows = std::min(band, to.Height - row);
+    StretchBlt(target.hDC(), to.Left, to.Top + row, to.Width, rows, source, from.Left,
+               from.Top + row, from.Width, rows, SRCCOPY);
   }
 }
 

@@ -2,7 +2,9 @@
 // make no GDI object or device context: this program counts every allocation
 // its own code makes (operator new here, the C runtime's and the system's
 // heap functions through its import table) and every GDI object and DC it
-// asks for, while the real saver ticks on the real screen.
+// asks for, while the real saver ticks on the real screen. The frame copy
+// reads big pictures in bands to keep Wine's read buffers small; the bands
+// must join into exactly the picture one copy gives.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/form.h"
+#include "runtime/picture_box.h"
 #include "runtime/system_api.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
+#include "warp/warp_frame_copy.h"
 
 namespace {
 
@@ -333,6 +338,73 @@ TEST_F(TickAllocations, TicksOfTheRunningTimerAllocateNothing) {
     }
   }));
   EXPECT_NE(saver.Springs().PixelX, startX) << "the timer did not tick";
+}
+
+// A picture box larger than one band of the copy (2 MiB of pixels).
+class BigHost : public rt::Form {
+ public:
+  static constexpr int kWidth = 1300;
+  static constexpr int kHeight = 900;
+  BigHost() : rt::Form(Design()) {}
+  rt::PictureBox Display;
+
+ protected:
+  void CreateControls() override {
+    Display.Create(hWnd(), 0, 0, kWidth * 15.0, kHeight * 15.0, RGB(1, 2, 3));
+  }
+
+ private:
+  static rt::FormDesign Design() {
+    rt::FormDesign d;
+    d.Caption = L"bands";
+    d.ClientWidth = kWidth * 15.0;
+    d.ClientHeight = kHeight * 15.0;
+    return d;
+  }
+};
+
+std::uint32_t AsPixel(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+TEST(FrameCopyBands, JoinWithoutASeamIntoTheShiftedPicture) {
+  Marzul_B::ZoomPercent = 100;
+  BigHost host;
+  ASSERT_TRUE(host.Load());
+  constexpr int w = BigHost::kWidth;
+  constexpr int h = BigHost::kHeight;
+  HBITMAP picture = wintest::MakeCoordinateBitmap(w, h);
+  HDC source = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(source, picture);
+  BitBlt(host.Display.hDC(), 0, 0, w, h, source, 0, 0, SRCCOPY);
+  host.Display.SetPictureFromImage();
+  // Shifts both ways and none; each copy starts from the unshifted picture.
+  const POINT shifts[] = {{13, -7}, {-5, 11}, {0, 0}};
+  for (const POINT shift : shifts) {
+    SCOPED_TRACE(testing::Message() << shift.x << "," << shift.y);
+    BitBlt(host.Display.hDC(), 0, 0, w, h, source, 0, 0, SRCCOPY);
+    torvane::WarpFrameCopy(host.Display, source, w / 2 + shift.x, h / 2 + shift.y);
+    GdiFlush();
+    const std::uint32_t* pixels = host.Display.Image().Pixels();
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int fromX = x + shift.x;
+        const int fromY = y + shift.y;
+        const bool copied = fromX >= 0 && fromX < w && fromY >= 0 && fromY < h;
+        // Where the source ran out, the background (the same picture) stays.
+        const COLORREF expected =
+            copied ? wintest::CoordinateColour(fromX, fromY) : wintest::CoordinateColour(x, y);
+        if (pixels[static_cast<std::size_t>(y) * w + x] != AsPixel(expected) && ++wrong <= 5) {
+          ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  SelectObject(source, old);
+  DeleteDC(source);
+  DeleteObject(picture);
 }
 
 }  // namespace
