@@ -24,7 +24,8 @@ int g_mousePointer = 0;
 std::wstring App::Path() {
   std::wstring module(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
     if (length < module.size()) {
       module.resize(length);
       break;
@@ -42,8 +43,12 @@ int Screen::TwipsPerPixelY() {
   static const int twips = 1440 / PixelsPerInch(LOGPIXELSY);
   return twips;
 }
-double Screen::Width() { return static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) * TwipsPerPixelX(); }
-double Screen::Height() { return static_cast<double>(GetSystemMetrics(SM_CYSCREEN)) * TwipsPerPixelY(); }
+double Screen::Width() {
+  return static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) * TwipsPerPixelX();
+}
+double Screen::Height() {
+  return static_cast<double>(GetSystemMetrics(SM_CYSCREEN)) * TwipsPerPixelY();
+}
 
 void Screen::SetMousePointer(int pointer) {
   g_mousePointer = pointer;
@@ -52,8 +57,12 @@ void Screen::SetMousePointer(int pointer) {
 
 int Screen::MousePointer() { return g_mousePointer; }
 
-int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX())); }
-int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelY())); }
+int TwipsToPixelsX(double twips) {
+  return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX()));
+}
+int TwipsToPixelsY(double twips) {
+  return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelY()));
+}
 double PixelsToTwipsX(int pixels) { return static_cast<double>(pixels) * Screen::TwipsPerPixelX(); }
 double PixelsToTwipsY(int pixels) { return static_cast<double>(pixels) * Screen::TwipsPerPixelY(); }
 

@@ -207,7 +207,8 @@ void Form::AddLabel(Label& label) {
   labels_.Add(label);
 }
 
-void Form::PaintClient(HDC dc, const RECT& r) {
+void Form::PaintClient(HDC dc, const RECT& area) {
+  const RECT& r = area;
   if (image_.Valid()) {
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top,
            SRCCOPY);

@@ -30,6 +30,10 @@ class Form : public Window {
  public:
   explicit Form(FormDesign design);
   ~Form() override;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+  Form(Form&&) = delete;
+  Form& operator=(Form&&) = delete;
 
   // Creates the window, hidden, then runs the load handler.
   bool Load();

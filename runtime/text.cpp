@@ -21,7 +21,8 @@ std::string FromWide(UINT codePage, std::wstring_view text) {
     return std::string();
   }
   const int size = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  const int needed =
+      WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(needed), '\0');
   WideCharToMultiByte(codePage, 0, text.data(), size, out.data(), needed, nullptr, nullptr);
   return out;

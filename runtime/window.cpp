@@ -70,15 +70,34 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
   return self->OnMessage(message, wParam, lParam);
 }
 
-bool MouseArgsOf(UINT message, WPARAM wParam, LPARAM lParam, MouseArgs& args, bool& down, bool& up) {
+bool MouseArgsOf(UINT message, WPARAM wParam, LPARAM lParam, MouseArgs& args, bool& down,
+                 bool& up) {
   down = up = false;
   switch (message) {
-    case WM_LBUTTONDOWN: down = true; args.Button = 1; break;
-    case WM_RBUTTONDOWN: down = true; args.Button = 2; break;
-    case WM_MBUTTONDOWN: down = true; args.Button = 4; break;
-    case WM_LBUTTONUP: up = true; args.Button = 1; break;
-    case WM_RBUTTONUP: up = true; args.Button = 2; break;
-    case WM_MBUTTONUP: up = true; args.Button = 4; break;
+    case WM_LBUTTONDOWN:
+      down = true;
+      args.Button = 1;
+      break;
+    case WM_RBUTTONDOWN:
+      down = true;
+      args.Button = 2;
+      break;
+    case WM_MBUTTONDOWN:
+      down = true;
+      args.Button = 4;
+      break;
+    case WM_LBUTTONUP:
+      up = true;
+      args.Button = 1;
+      break;
+    case WM_RBUTTONUP:
+      up = true;
+      args.Button = 2;
+      break;
+    case WM_MBUTTONUP:
+      up = true;
+      args.Button = 4;
+      break;
     case WM_MOUSEMOVE:
       args.Button = ((wParam & MK_LBUTTON) ? 1 : 0) | ((wParam & MK_RBUTTON) ? 2 : 0) |
                     ((wParam & MK_MBUTTON) ? 4 : 0);

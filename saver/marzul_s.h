@@ -13,6 +13,10 @@ class Marzul_S : public rt::Form {
  public:
   Marzul_S();
   ~Marzul_S() override;
+  Marzul_S(const Marzul_S&) = delete;
+  Marzul_S& operator=(const Marzul_S&) = delete;
+  Marzul_S(Marzul_S&&) = delete;
+  Marzul_S& operator=(Marzul_S&&) = delete;
 
   rt::PictureBox Display;
   rt::Timer Timer1;

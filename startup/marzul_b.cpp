@@ -76,7 +76,8 @@ std::unique_ptr<Marzul_R> PlacePreview(HWND hostWindow) {
   preview->Move(0, 0, width, height);
   const auto twipsX = static_cast<float>(rt::Screen::TwipsPerPixelX());
   const auto twipsY = static_cast<float>(rt::Screen::TwipsPerPixelY());
-  preview->Img_Prev.SetSize(static_cast<float>(width) / twipsX, static_cast<float>(height) / twipsY);
+  preview->Img_Prev.SetSize(static_cast<float>(width) / twipsX,
+                            static_cast<float>(height) / twipsY);
   preview->Img_Prev.SetPosition(0, 0);
   preview->Show();
   // The host may have gone while the window was being placed; then no one

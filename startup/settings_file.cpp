@@ -20,9 +20,7 @@ std::string DecimalSeparator() {
 
 }  // namespace
 
-std::string SettingsPath() {
-  return torvane::SettingsFilePath(rt::ToAnsi(rt::App::Path()));
-}
+std::string SettingsPath() { return torvane::SettingsFilePath(rt::ToAnsi(rt::App::Path())); }
 
 std::string ReadIniString(const std::string& section, const std::string& key,
                           const std::string& fileName) {
@@ -42,7 +40,8 @@ std::string WriteIniString(const std::string& section, const std::string& key,
 }
 
 void LoadDensity() {
-  const std::string text = ReadIniString(torvane::kSettingsSection, torvane::kDensityKey, SettingsPath());
+  const std::string text =
+      ReadIniString(torvane::kSettingsSection, torvane::kDensityKey, SettingsPath());
   Density = torvane::DensityFromText(text, DecimalSeparator(), Density);
 }
 

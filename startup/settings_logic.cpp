@@ -16,7 +16,8 @@ std::string IniField(std::string_view text) {
 
 std::string TextUpToNul(const char* buffer, std::size_t size) {
   const void* nul = std::memchr(buffer, '\0', size);
-  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
+  const std::size_t length =
+      nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
   return std::string(buffer, length);
 }
 

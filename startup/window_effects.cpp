@@ -8,9 +8,7 @@ constexpr int kCaptionAnimation = 3;  // IDANI_CAPTION
 constexpr UINT kSetScreenSaverRunning = 97;
 constexpr UINT kSetScreenSaveActive = 17;
 
-RECT PointRect() {
-  return RECT{AnimPointX, AnimPointY, AnimPointX, AnimPointY};
-}
+RECT PointRect() { return RECT{AnimPointX, AnimPointY, AnimPointX, AnimPointY}; }
 
 RECT WindowRect(HWND window) {
   RECT r{};
@@ -35,7 +33,8 @@ void AnimateClose(HWND window) {
 void SetSaverRunning(std::int16_t stopped) {
   // The flag is the complement: False (0) says a saver runs.
   const auto running = static_cast<std::int16_t>(~stopped);
-  rt::System().SystemParametersInfoA(kSetScreenSaverRunning, static_cast<UINT>(running), nullptr, 0);
+  rt::System().SystemParametersInfoA(kSetScreenSaverRunning, static_cast<UINT>(running), nullptr,
+                                     0);
 }
 
 void EnableScreenSaving() {

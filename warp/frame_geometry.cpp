@@ -57,7 +57,8 @@ ClippedCopy ClipToSource(const FrameCopyPlan& plan, std::int32_t surfaceW, std::
 
 UncoveredStrips StripsAround(std::int32_t w, std::int32_t h, const PixelRect& covered) {
   UncoveredStrips out;
-  const auto add = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+  const auto add = [&](std::int32_t left, std::int32_t top, std::int32_t right,
+                       std::int32_t bottom) {
     if (right > left && bottom > top) {
       out.Strips[static_cast<std::size_t>(out.Count++)] = {left, top, right - left, bottom - top};
     }

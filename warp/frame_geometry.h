@@ -38,8 +38,7 @@ struct ClippedCopy {
   PixelRect Source;
 };
 
-ClippedCopy ClipToSource(const FrameCopyPlan& plan, std::int32_t sourceSurfaceWidth,
-                         std::int32_t sourceSurfaceHeight);
+ClippedCopy ClipToSource(const FrameCopyPlan& plan, std::int32_t surfaceW, std::int32_t surfaceH);
 
 // The strips of a w x h target that `covered` leaves uncovered: at most four
 // (top, bottom, left, right), listed first; the rest are empty.

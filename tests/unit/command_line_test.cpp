@@ -13,13 +13,13 @@ TEST(CommandLine, ModeTableInItsOrder) {
     StartMode mode;
   };
   const Case cases[] = {
-      {u"/S", StartMode::Run},          {u"/s", StartMode::Run},
-      {u"-s", StartMode::Run},          {u"xs", StartMode::Run},
-      {u"/s garbage", StartMode::Run},  {u"s", StartMode::Quit},
-      {u"/a", StartMode::Quit},         {u"/", StartMode::Quit},
-      {u"", StartMode::TestRun},        {u"/c", StartMode::Settings},
+      {u"/S", StartMode::Run},           {u"/s", StartMode::Run},
+      {u"-s", StartMode::Run},           {u"xs", StartMode::Run},
+      {u"/s garbage", StartMode::Run},   {u"s", StartMode::Quit},
+      {u"/a", StartMode::Quit},          {u"/", StartMode::Quit},
+      {u"", StartMode::TestRun},         {u"/c", StartMode::Settings},
       {u"/C:1234", StartMode::Settings}, {u"/p 1234", StartMode::Preview},
-      {u"/P", StartMode::Preview},      {u"\u00e9s", StartMode::Run},
+      {u"/P", StartMode::Preview},       {u"\u00e9s", StartMode::Run},
       {u"/\u017f", StartMode::Quit},
   };
   for (const auto& c : cases) {
@@ -48,12 +48,13 @@ TEST(CommandLine, HostWindowFromTheFourthCharacter) {
       {u"/p 2147483648", std::nullopt},
       {u"/p 4294967295", std::nullopt},
       {u"/p 1234.5", 1234},
-      {u"/p \u0661\u0662", 0},       // non-ASCII digits are not digits
+      {u"/p \u0661\u0662", 0},  // non-ASCII digits are not digits
       {u"/p 12\uff13", 12},
       {u"/p " + std::u16string(10000, u'9'), std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.line.begin(), c.line.begin() + std::min<std::size_t>(20, c.line.size())));
+    SCOPED_TRACE(
+        std::string(c.line.begin(), c.line.begin() + std::min<std::size_t>(20, c.line.size())));
     EXPECT_EQ(HostWindowOf(c.line), c.host);
   }
 }

@@ -10,7 +10,7 @@ namespace torvane {
 namespace {
 
 struct RoundCase {
-  double value;
+  double value = 0.0;
   std::optional<std::int32_t> int32;
   std::optional<std::int16_t> int16;
 };
@@ -58,7 +58,7 @@ TEST(Conversions, FloorsTowardsMinusInfinity) {
 }
 
 struct LeadingCase {
-  const char* text;
+  const char* text = "";
   std::optional<double> value;
 };
 
@@ -102,8 +102,8 @@ TEST(Conversions, ReadsTheLeadingNumberLeniently) {
 }
 
 struct LocaleCase {
-  const char* text;
-  const char* separator;
+  const char* text = "";
+  const char* separator = ".";
   std::optional<double> value;
 };
 

@@ -7,18 +7,18 @@ namespace {
 
 TEST(FrameGeometry, PlansTheSourceRectangleAroundThePoint) {
   struct Case {
-    double w, h;
-    std::int32_t zoom;
-    double x, y;
+    double w = 0, h = 0;
+    std::int32_t zoom = 100;
+    double x = 0, y = 0;
     FrameCopyPlan plan;
   };
   const Case cases[] = {
       {1024, 768, 100, 608, 324, {1024, 768, 1024, 768, 96, -60}},
       {1024, 768, 100, 512, 384, {1024, 768, 1024, 768, 0, 0}},
       // Odd sizes: the half pixel goes to the even neighbour.
-      {321, 241, 100, 160, 120, {321, 241, 321, 241, 0, 0}},    // -0.5 -> 0
-      {321, 241, 100, 161, 121, {321, 241, 321, 241, 0, 0}},    // 0.5 -> 0
-      {321, 241, 100, 162, 122, {321, 241, 321, 241, 2, 2}},    // 1.5 -> 2
+      {321, 241, 100, 160, 120, {321, 241, 321, 241, 0, 0}},  // -0.5 -> 0
+      {321, 241, 100, 161, 121, {321, 241, 321, 241, 0, 0}},  // 0.5 -> 0
+      {321, 241, 100, 162, 122, {321, 241, 321, 241, 2, 2}},  // 1.5 -> 2
       {320.5, 240.5, 100, 0, 0, {320, 240, 320, 240, -160, -120}},
       {320, 240, 200, 160, 120, {320, 240, 160, 120, 80, 60}},
       // A zoom of 0 cannot give a source size; it stays 0.
@@ -39,7 +39,7 @@ TEST(FrameGeometry, PlansTheSourceRectangleAroundThePoint) {
 TEST(FrameGeometry, ClipsTheCopyToTheSourceSurface) {
   struct Case {
     FrameCopyPlan plan;
-    std::int32_t surfaceW, surfaceH;
+    std::int32_t surfaceW = 0, surfaceH = 0;
     PixelRect destination, source;
   };
   const Case cases[] = {

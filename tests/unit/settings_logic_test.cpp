@@ -19,14 +19,14 @@ TEST(SettingsLogic, PathIsTheFolderFollowedDirectlyByTheFileName) {
 TEST(SettingsLogic, FieldsAreCutTo127AndEndInNul) {
   const std::string field = IniField("Section");
   ASSERT_EQ(field.size(), 128U);
-  EXPECT_EQ(std::string(field.c_str()), "Section");
+  EXPECT_STREQ(field.c_str(), "Section");
   EXPECT_EQ(field[7], '\0');
   EXPECT_EQ(field[8], ' ');
   EXPECT_EQ(field[127], ' ');
 
   const std::string longField = IniField(std::string(200, 'k'));
   ASSERT_EQ(longField.size(), 128U);
-  EXPECT_EQ(std::string(longField.c_str()), std::string(127, 'k'));
+  EXPECT_EQ(longField.substr(0, longField.find('\0')), std::string(127, 'k'));
   EXPECT_EQ(longField[127], '\0');
 
   EXPECT_EQ(IniField("")[0], '\0');
@@ -35,7 +35,8 @@ TEST(SettingsLogic, FieldsAreCutTo127AndEndInNul) {
 TEST(SettingsLogic, ReadBufferTextEndsAtItsFirstNul) {
   char buffer[kIniReadBufferSize] = {};
   EXPECT_EQ(TextUpToNul(buffer, sizeof buffer), "");
-  std::memcpy(buffer, "ab\0cd", 5);
+  const char text[] = "ab\0cd";
+  std::memcpy(buffer, text, sizeof text);
   EXPECT_EQ(TextUpToNul(buffer, sizeof buffer), "ab");
   std::memset(buffer, 'x', sizeof buffer);
   EXPECT_EQ(TextUpToNul(buffer, sizeof buffer).size(), sizeof buffer);
@@ -49,10 +50,9 @@ TEST(SettingsLogic, DensityFromStoredText) {
     std::int16_t density;
   };
   const Case cases[] = {
-      {"", ".", 0, 3},       {" 3", ".", 0, 3},       {"2.9", ".", 0, 2},
-      {"-1.5", ".", 0, -2},  {" 4 ", ".", 0, 4},      {"abc", ".", 0, 0},
-      {"40000", ".", 0, 0},  {"32767", ".", 0, 32767}, {"-32768.5", ".", 5, 5},
-      {"2,9", ",", 0, 2},    {"2,9", ".", 7, 7},      {" 7", ".", 9, 7},
+      {"", ".", 0, 3},         {" 3", ".", 0, 3},  {"2.9", ".", 0, 2},   {"-1.5", ".", 0, -2},
+      {" 4 ", ".", 0, 4},      {"abc", ".", 0, 0}, {"40000", ".", 0, 0}, {"32767", ".", 0, 32767},
+      {"-32768.5", ".", 5, 5}, {"2,9", ",", 0, 2}, {"2,9", ".", 7, 7},   {" 7", ".", 9, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

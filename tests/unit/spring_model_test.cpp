@@ -40,7 +40,10 @@ TEST(SpringModel, StartsAndStepsAsSpecified) {
 
 TEST(SpringModel, StaysInItsBoundsOverALongRun) {
   SpringState s = Started(512, 384, 3);
-  float minX = s.PosX, maxX = s.PosX, minY = s.PosY, maxY = s.PosY;
+  float minX = s.PosX;
+  float maxX = s.PosX;
+  float minY = s.PosY;
+  float maxY = s.PosY;
   for (int i = 0; i < 500000; ++i) {
     StepMotion(s, 3);
     minX = std::min(minX, s.PosX);

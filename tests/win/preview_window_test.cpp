@@ -26,6 +26,10 @@ class HostArea {
     wintest::Pump(100);
   }
   ~HostArea() { DestroyWindow(frame_); }
+  HostArea(const HostArea&) = delete;
+  HostArea& operator=(const HostArea&) = delete;
+  HostArea(HostArea&&) = delete;
+  HostArea& operator=(HostArea&&) = delete;
   HWND Area() const { return area_; }
   void DestroyArea() { DestroyWindow(area_); }
 

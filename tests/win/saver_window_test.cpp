@@ -37,8 +37,7 @@ BOOL WINAPI RecordedSpi(UINT action, UINT param, PVOID, UINT) {
 // takes its snapshot of.
 class Backdrop {
  public:
-  Backdrop() {
-    bitmap_ = wintest::MakeCoordinateBitmap(1024, 768);
+  Backdrop() : bitmap_(wintest::MakeCoordinateBitmap(1024, 768)) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &Backdrop::Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -55,6 +54,10 @@ class Backdrop {
     DestroyWindow(window_);
     DeleteObject(bitmap_);
   }
+  Backdrop(const Backdrop&) = delete;
+  Backdrop& operator=(const Backdrop&) = delete;
+  Backdrop(Backdrop&&) = delete;
+  Backdrop& operator=(Backdrop&&) = delete;
 
  private:
   static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -62,7 +65,7 @@ class Backdrop {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(w, &ps);
       HDC source = CreateCompatibleDC(dc);
-      auto bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(w, GWLP_USERDATA));
+      auto* bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(w, GWLP_USERDATA));
       HGDIOBJ old = SelectObject(source, bitmap);
       BitBlt(dc, 0, 0, 1024, 768, source, 0, 0, SRCCOPY);
       SelectObject(source, old);
@@ -88,7 +91,9 @@ class SaverWindow : public testing::Test {
     rt::System().SystemParametersInfoA = RecordedSpi;
   }
 
-  COLORREF At(const Marzul_S& saver, int x, int y) const { return saver.Display.Image().PixelAt(x, y); }
+  COLORREF At(const Marzul_S& saver, int x, int y) const {
+    return saver.Display.Image().PixelAt(x, y);
+  }
 
   wintest::SystemRestorer restorer_;
   Backdrop backdrop_;
@@ -161,7 +166,9 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
     UINT message;
     bool onDisplay;
   };
-  const Case cases[] = {{WM_LBUTTONDOWN, true}, {WM_RBUTTONDOWN, true}, {WM_MBUTTONDOWN, true},
+  const Case cases[] = {{WM_LBUTTONDOWN, true},
+                        {WM_RBUTTONDOWN, true},
+                        {WM_MBUTTONDOWN, true},
                         {WM_LBUTTONDOWN, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

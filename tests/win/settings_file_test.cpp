@@ -33,6 +33,9 @@ BOOL WINAPI RecordedWrite(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
   return rt::RealSystem().WritePrivateProfileStringA(section, key, value, file);
 }
 
+// Bytes no text editor wrote: NULs, a lone bracket, an equals sign.
+constexpr char kGarbage[] = "\x00\xff\x1a[\x80\x81=\x00\r\n\x9f\x8e";
+
 class SettingsFile : public testing::Test {
  protected:
   void SetUp() override {
@@ -83,7 +86,7 @@ TEST_F(SettingsFile, DensityFromWhatTheFileHolds) {
       {"abc", Line("abc"), 0},
       {"40000", Line("40000"), 0},
       {"other key only", "[Section]\r\nother=5\r\n", 3},
-      {"binary garbage", std::string("\x00\xff\x1a[\x80\x81=\x00\r\n\x9f\x8e", 15), 3},
+      {"binary garbage", std::string(kGarbage, sizeof kGarbage - 1), 3},
       {"huge line then key", std::string(100000, 'x') + "\r\n" + Line("5"), 5},
       {"huge value", Line(std::string(100000, '9')), 0},
   };

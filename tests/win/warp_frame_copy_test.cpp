@@ -1,11 +1,12 @@
 // The frame copy into a real picture box, with real device contexts.
+#include "warp/warp_frame_copy.h"
+
 #include <gtest/gtest.h>
 
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
-#include "warp/warp_frame_copy.h"
 
 namespace {
 
