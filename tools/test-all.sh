@@ -1,6 +1,8 @@
 #!/bin/bash
 # Installs what is missing, builds both builds and runs every test tier:
-#   unit (native), win (Windows test programs under Wine), e2e (Torvane.scr).
+#   unit (native), win (Windows test programs under Wine), e2e (Torvane.scr);
+# then the unit tier under AddressSanitizer and UndefinedBehaviorSanitizer,
+# each fuzzer for 30 seconds, and the linters.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,7 +16,14 @@ build native || exit 1
 build windows || exit 1
 
 status=0
-ctest --preset native -j "$jobs" || status=1
-ctest --preset windows -j "$jobs" || status=1
+step() {
+  echo "=== $*"
+  "$@" || { echo "=== FAILED: $*"; status=1; }
+}
+step ctest --preset native -j "$jobs"
+step ctest --preset windows -j "$jobs"
+step tools/sanitize.sh
+step tools/fuzz.sh 30
+step tools/lint.sh
 [ $status -eq 0 ] && echo "all test tiers passed" || echo "some tests FAILED"
 exit $status
