@@ -222,15 +222,9 @@ class Relay:
     def named(self, *names):
         return [c for c in self.calls if c.name in names]
 
-    def first(self, name):
-        found = self.named(name)
-        return found[0] if found else None
-
-    def spi(self, action=None):
-        """SystemParametersInfoA calls as (action, parameter), optionally of
-        one action only."""
-        calls = [(c.arg(0), c.arg(1), c) for c in self.named("SystemParametersInfoA", "SystemParametersInfoW")]
-        return [x for x in calls if action is None or x[0] == action]
+    def spi(self):
+        """SystemParametersInfoA/W calls as (action, parameter, call)."""
+        return [(c.arg(0), c.arg(1), c) for c in self.named("SystemParametersInfoA", "SystemParametersInfoW")]
 
     def dc_lifetimes(self):
         """Every device context taken (GetDC, GetDCEx, GetWindowDC), with the
@@ -271,9 +265,6 @@ class Relay:
         return self.named("GetPrivateProfileStringA", "GetPrivateProfileStringW",
                           "GetPrivateProfileIntA", "GetPrivateProfileIntW") + \
             [c for c in self.mentions("torvane.ini") if c.name.startswith("CreateFile")]
-
-    def ticks(self):
-        return len(self.named("SetStretchBltMode"))
 
 
 def count_in_file(path, needle):
@@ -329,7 +320,6 @@ class HostReport:
         self.destroyed = None
         self.exit_code = self.exit_t = self.since_destroy = None
         self.timed_out = False
-        self.got_close = False
         for line in text.splitlines():
             fields = dict(re.findall(r"(\w+)=(\S+)", line))
             if line.startswith("area "):
@@ -350,8 +340,6 @@ class HostReport:
                 self.exit_code = int(fields["code"])
                 self.exit_t = int(fields["t"])
                 self.since_destroy = int(fields["since_destroy"])
-            elif line.startswith("host got WM_CLOSE"):
-                self.got_close = True
 
     def last_children(self):
         """The area's children as last seen before it was destroyed."""

@@ -61,8 +61,9 @@ def quit_starts(t):
         relay = saver.relay()
         t.results.check("%s: ends at once" % name, code == 0 and elapsed < 2.0,
                         "exit code %s after %.2f s" % (code, elapsed))
-        t.results.check("%s: shows no window" % name, not seen and not relay.named("CreateWindowExW", "CreateWindowExA"),
-                        "seen %s, windows created %d" % (sorted(seen), len(relay.named("CreateWindowExW"))))
+        created = relay.named("CreateWindowExW", "CreateWindowExA")
+        t.results.check("%s: shows no window" % name, not seen and not created,
+                        "seen %s, windows created %d" % (sorted(seen), len(created)))
         t.results.check("%s: touches no system flag and leaves the cursor alone" % name,
                         not flag_calls(relay) and not relay.named("ShowCursor"))
 
@@ -89,7 +90,8 @@ def settings_starts(t):
                                                                       with_handle[1]))
     for name, (outcome, _, seen, relay) in (("/c", plain), ("/c:1234", with_handle)):
         t.results.check("%s: either ends without a window or shows the settings dialog" % name,
-                        outcome in ("ended", "dialog") and h.SAVER_TITLE not in seen, "%s, seen %s" % (outcome, sorted(seen)))
+                        outcome in ("ended", "dialog") and h.SAVER_TITLE not in seen,
+                        "%s, seen %s" % (outcome, sorted(seen)))
         reads = relay.settings_reads()
         windows = relay.named("CreateWindowExW", "CreateWindowExA")
         t.results.check("%s: reads the settings file before any window, touches no system flag" % name,
@@ -111,7 +113,8 @@ def preview_host_handles(t):
         t.results.check("%s: host handle %d" % (name, expected), [c.handle(0) for c in asked[:1]] == [expected],
                         "GetWindowRect calls: %s" % asked)
         t.results.check("%s: handle %d names no window here" % (name, expected),
-                        bool(asked) and asked[0].retval == 0, "GetWindowRect returned %s" % (asked[0].retval if asked else None))
+                        bool(asked) and asked[0].retval == 0,
+                        "GetWindowRect returned %s" % (asked[0].retval if asked else None))
         t.results.check("%s: a host that names no window ends it at once, without a window" % name,
                         code is not None and elapsed < 2.0 and not seen, "exit %s after %.2f s, seen %s"
                         % (code, elapsed, sorted(seen)))

@@ -97,9 +97,9 @@ std::vector<Child> ChildrenOfArea() {
 void Report(const std::vector<Child>& children, ULONGLONG t) {
   std::printf("children t=%llu count=%zu\n", t, children.size());
   for (const Child& c : children) {
-    std::printf("child hwnd=%llu title=%s visible=%d child_style=%d rect=%ld,%ld,%ld,%ld\n", Number(c.hwnd),
-                Utf8(c.title).c_str(), c.visible ? 1 : 0, c.childStyle ? 1 : 0, c.rect.left, c.rect.top,
-                c.rect.right, c.rect.bottom);
+    std::printf("child hwnd=%llu title=%s visible=%d child_style=%d rect=%ld,%ld,%ld,%ld\n",
+                Number(c.hwnd), Utf8(c.title).c_str(), c.visible ? 1 : 0, c.childStyle ? 1 : 0,
+                c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
   }
   std::fflush(stdout);
 }
@@ -156,9 +156,10 @@ int main() {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: preview_host SCR WIDTH HEIGHT [--bogus] [--line FORMAT] [--destroy-after MS] "
-                 "[--destroy-when FILE] [--wait MS]\n");
+    std::fprintf(
+        stderr,
+        "usage: preview_host SCR WIDTH HEIGHT [--bogus] [--line FORMAT] [--destroy-after MS] "
+        "[--destroy-when FILE] [--wait MS]\n");
     return 2;
   }
 
@@ -169,10 +170,11 @@ int main() {
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   windowClass.lpszClassName = L"TorvaneTestPreviewHost";
   RegisterClassW(&windowClass);
-  HWND frame = CreateWindowExW(0, windowClass.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE, 40, 40,
-                               options.width + 40, options.height + 40, nullptr, nullptr, instance, nullptr);
-  gArea = CreateWindowExW(0, windowClass.lpszClassName, L"Preview area", WS_CHILD | WS_VISIBLE, 20, 20,
-                          options.width, options.height, frame, nullptr, instance, nullptr);
+  HWND frame =
+      CreateWindowExW(0, windowClass.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE, 40, 40,
+                      options.width + 40, options.height + 40, nullptr, nullptr, instance, nullptr);
+  gArea = CreateWindowExW(0, windowClass.lpszClassName, L"Preview area", WS_CHILD | WS_VISIBLE, 20,
+                          20, options.width, options.height, frame, nullptr, instance, nullptr);
   if (frame == nullptr || gArea == nullptr) {
     std::fprintf(stderr, "preview_host: CreateWindow failed (%lu)\n", GetLastError());
     return 1;
@@ -180,8 +182,8 @@ int main() {
   PumpMessages();
   RECT area{};
   GetWindowRect(gArea, &area);
-  std::printf("area hwnd=%llu rect=%ld,%ld,%ld,%ld\n", Number(gArea), area.left, area.top, area.right,
-              area.bottom);
+  std::printf("area hwnd=%llu rect=%ld,%ld,%ld,%ld\n", Number(gArea), area.left, area.top,
+              area.right, area.bottom);
 
   const HWND handed = options.bogus ? UnusedHandle() : gArea;
   std::wstring arguments = options.line;
@@ -197,8 +199,8 @@ int main() {
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   const ULONGLONG start = GetTickCount64();
-  if (!CreateProcessW(options.saver.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(options.saver.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &startup, &process)) {
     std::fprintf(stderr, "preview_host: CreateProcess failed (%lu)\n", GetLastError());
     return 1;
   }

@@ -33,8 +33,8 @@ constexpr size_t kPebGdiTableOffset = 0xF8;  // PEB64.GdiSharedHandleTable
 using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
 
 long CountGdiTableEntries(HANDLE process) {
-  auto query = reinterpret_cast<QueryProcess>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  auto query = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
   if (query == nullptr) {
     return -1;
   }
@@ -44,12 +44,13 @@ long CountGdiTableEntries(HANDLE process) {
   }
   UINT64 table = 0;
   const auto* peb = static_cast<const char*>(static_cast<void*>(basic.PebBaseAddress));
-  if (!ReadProcessMemory(process, peb + kPebGdiTableOffset, &table, sizeof table, nullptr) || table == 0) {
+  if (!ReadProcessMemory(process, peb + kPebGdiTableOffset, &table, sizeof table, nullptr) ||
+      table == 0) {
     return -1;
   }
   std::vector<GdiHandleEntry> entries(kGdiTableEntries);
-  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<UINT_PTR>(table)), entries.data(),
-                         entries.size() * sizeof(GdiHandleEntry), nullptr)) {
+  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<UINT_PTR>(table)),
+                         entries.data(), entries.size() * sizeof(GdiHandleEntry), nullptr)) {
     return -1;
   }
   long live = 0;
@@ -98,10 +99,11 @@ int main() {
   GetClientRect(window, &client);
   TopLevelCount count{pid, 0};
   EnumWindows(CountVisible, reinterpret_cast<LPARAM>(&count));
-  std::printf("style=0x%08lx exstyle=0x%08lx rect=%ld,%ld,%ld,%ld client=%ld,%ld visible_toplevel=%d ",
-              static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
-              static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), rect.left, rect.top, rect.right,
-              rect.bottom, client.right, client.bottom, count.visible);
+  std::printf(
+      "style=0x%08lx exstyle=0x%08lx rect=%ld,%ld,%ld,%ld client=%ld,%ld visible_toplevel=%d ",
+      static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+      static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), rect.left, rect.top,
+      rect.right, rect.bottom, client.right, client.bottom, count.visible);
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (process == nullptr) {
     std::printf("pid=%lu open=failed error=%lu\n", pid, GetLastError());
@@ -119,14 +121,15 @@ int main() {
   GetProcessHandleCount(process, &handles);
   PROCESS_MEMORY_COUNTERS_EX memory{};
   memory.cb = sizeof(memory);
-  const BOOL haveMemory =
-      GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
-  std::printf("pid=%lu gdi=%ld gdi_source=%s user=%lu handles=%lu memory=%d private=%llu working_set=%llu "
-              "pagefile=%llu\n",
-              pid, gdi, gdiSource, user, handles, haveMemory ? 1 : 0,
-              static_cast<unsigned long long>(memory.PrivateUsage),
-              static_cast<unsigned long long>(memory.WorkingSetSize),
-              static_cast<unsigned long long>(memory.PagefileUsage));
+  const BOOL haveMemory = GetProcessMemoryInfo(
+      process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
+  std::printf(
+      "pid=%lu gdi=%ld gdi_source=%s user=%lu handles=%lu memory=%d private=%llu working_set=%llu "
+      "pagefile=%llu\n",
+      pid, gdi, gdiSource, user, handles, haveMemory ? 1 : 0,
+      static_cast<unsigned long long>(memory.PrivateUsage),
+      static_cast<unsigned long long>(memory.WorkingSetSize),
+      static_cast<unsigned long long>(memory.PagefileUsage));
   CloseHandle(process);
   if (argc > 2 && std::wcscmp(argv[2], L"--close") == 0) {
     PostMessageW(window, WM_CLOSE, 0, 0);

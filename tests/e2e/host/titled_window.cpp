@@ -63,7 +63,8 @@ int main() {
   GetWindowTextW(window, shown, 256);
   // The system code page tells the tests which locale Wine really runs under.
   std::printf("window hwnd=%llu acp=%u title=%s\n",
-              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)), GetACP(), Utf8(shown).c_str());
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)), GetACP(),
+              Utf8(shown).c_str());
   std::fflush(stdout);
 
   const ULONGLONG start = GetTickCount64();
