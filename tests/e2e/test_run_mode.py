@@ -117,6 +117,9 @@ def check_calls(t, name, saver, clicked):
         t.results.check("%s: SystemParametersInfoA: 97 with a true parameter at the start, nothing at the end"
                         % name, len(flags) == 1 and flags[0][0] == 97 and flags[0][1] != 0,
                         "(action, parameter): %s" % flags)
+    t.results.check("%s: ... with no data and no profile flags (nothing written, nothing broadcast)" % name,
+                    bool(flag_calls) and all(c.handle(2) == 0 and c.arg(3) == 0 for c in flag_calls),
+                    "%s" % flag_calls)
     if flag_calls and snapshot and ticks:
         t.results.check("%s: ... the first before the screen is captured, any others after the last tick" % name,
                         flag_calls[0].seq < snapshot[0].seq and all(c.seq > ticks[-1].seq for c in flag_calls[1:]))
