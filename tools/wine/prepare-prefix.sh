@@ -15,6 +15,11 @@ trap stop_xvfb EXIT
 
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
+# Debian's Wine does not read its own font folder (fonts-wine), so title bars
+# would draw their buttons without Marlett; the prefix's font folder is read.
+if [ -d /usr/share/wine/fonts ]; then
+  cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+fi
 # regedit wants the Unicode export format: UTF-16LE with a byte-order mark.
 reg="$prefix/torvane-test.reg"
 { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/prefix.reg.txt"; } > "$reg"
