@@ -338,10 +338,10 @@ int main(int argc, char** argv) {
         }
       }
     };
-    // The strict floor reads the screen in bands of 2 MiB, as the frame copy
+    // The strict floor reads the screen in bands of 1 MiB, as the frame copy
     // does (under Wine one whole-screen read is slower than the same pixels
     // in bands), so the tick is also weighed against the best bare copies.
-    const int bandRows = std::max(2 * 1024 * 1024 / (width * 4), 1);
+    const int bandRows = std::max(1024 * 1024 / (width * 4), 1);
     auto strictBlock = [&] {
       for (int i = 0; i < options.Settle + perBlock; ++i) {
         PumpUntil(slot);

@@ -21,12 +21,8 @@ void PersistentImage::Release() {
   width_ = height_ = 0;
 }
 
-bool PersistentImage::Resize(int width, int height, COLORREF colour, bool keep) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  if (keep && Valid() && width == width_ && height == height_) {
-    return true;
-  }
+template <typename Prepare>
+bool PersistentImage::Make(int width, int height, Prepare prepare) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -45,13 +41,7 @@ bool PersistentImage::Resize(int width, int height, COLORREF colour, bool keep) 
     return false;
   }
   HGDIOBJ previous = SelectObject(dc, bitmap);
-  const RECT all{0, 0, width, height};
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  if (keep && Valid()) {
-    BitBlt(dc, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0, SRCCOPY);
-  }
+  prepare(dc);
   Release();
   dc_ = dc;
   bitmap_ = bitmap;
@@ -62,12 +52,37 @@ bool PersistentImage::Resize(int width, int height, COLORREF colour, bool keep) 
   return true;
 }
 
+bool PersistentImage::Resize(int width, int height, COLORREF colour, bool keep) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (keep && Valid() && width == width_ && height == height_) {
+    return true;
+  }
+  const bool keeping = keep && Valid();
+  return Make(width, height, [&](HDC dc) {
+    // Only what the kept picture will not cover needs the colour: a
+    // screen-sized fill costs milliseconds at start-up.
+    const int keptW = keeping ? std::min(width, width_) : 0;
+    const int keptH = keeping ? std::min(height, height_) : 0;
+    SetDCBrushColor(dc, colour);
+    const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+    const RECT right{keptW, 0, width, height};
+    const RECT below{0, keptH, keptW, height};
+    FillRect(dc, &right, brush);
+    FillRect(dc, &below, brush);
+    if (keptW > 0 && keptH > 0) {
+      BitBlt(dc, 0, 0, keptW, keptH, dc_, 0, 0, SRCCOPY);
+    }
+  });
+}
+
 bool PersistentImage::CopyFrom(const PersistentImage& other) {
   if (!other.Valid()) {
     return false;
   }
   if (!Valid() || width_ != other.width_ || height_ != other.height_) {
-    if (!Resize(other.width_, other.height_, RGB(0, 0, 0), false)) {
+    // Every pixel is copied below, so the new image needs no fill first.
+    if (!Make(other.width_, other.height_, [](HDC) {})) {
       return false;
     }
   }

@@ -33,6 +33,10 @@ class PersistentImage {
 
  private:
   void Release();
+  // A new image of the given size, handed to `prepare` while this one is
+  // still as it was, then put in its place.
+  template <typename Prepare>
+  bool Make(int width, int height, Prepare prepare);
 
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;

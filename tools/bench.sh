@@ -31,11 +31,15 @@ for size in $sizes; do
   # A detailed desktop, made once per size.
   [ -f "$picture" ] || convert -size "$size" -seed 7 plasma:fractal -blur 0x1 "$picture" || exit 1
 done
+# Its own copy of the program: the build tree is shared and may be rebuilt
+# while the runs go on.
+exe=$out/bench.exe
+cp "$build/bench/bench.exe" "$exe" || exit 1
 for run in $(seq 1 "$runs"); do
   for size in $sizes; do
     echo "run $run/$runs at $size" >&2
     tools/wine/run-isolated.sh --prefix "$prefix" --screen "$size" -- \
-      bench/run-one.sh "$out/desktop-$size.png" "$build/bench/bench.exe" --ticks "$ticks" \
+      bench/run-one.sh "$out/desktop-$size.png" "$exe" --ticks "$ticks" \
       | tee -a "$results" | grep -v '^RESULT ' >&2
   done
 done

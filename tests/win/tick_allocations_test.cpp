@@ -340,7 +340,7 @@ TEST_F(TickAllocations, TicksOfTheRunningTimerAllocateNothing) {
   EXPECT_NE(saver.Springs().PixelX, startX) << "the timer did not tick";
 }
 
-// A picture box larger than one band of the copy (2 MiB of pixels).
+// A picture box several bands of the copy (1 MiB of pixels each) high.
 class BigHost : public rt::Form {
  public:
   static constexpr int kWidth = 1300;
