@@ -1,28 +1,62 @@
-"""Over 10,000 ticks of run mode the process's GDI objects and memory stay
-flat. Measured from outside: ticks from the relay trace (one
-SetStretchBltMode per frame copy), GDI objects and memory from
-process_probe (which opens the process like a task manager), and the
-Linux view of the same process from /proc."""
+"""Over a long run of run mode the process's GDI objects, USER objects,
+kernel handles and private bytes stay flat. Measured from outside: ticks
+from the relay trace (one SetStretchBltMode per frame copy), the counts and
+memory from process_probe (which opens the process like a task manager),
+and the Linux view of the same process from /proc.
 
+The number of ticks is TORVANE_SOAK_TICKS (default 10,000, the CI run);
+tools/soak.sh runs the long soak."""
+
+import os
 import re
 import time
 
 import harness as h
 
-TARGET_TICKS = 10_000
+TARGET_TICKS = int(os.environ.get("TORVANE_SOAK_TICKS", "10000"))
 WARM_UP_TICKS = 250
 SAMPLE_EVERY = 1_000
-# Keeps the test's wall time under four minutes even on a slow timer.
-WALL_LIMIT_S = 225
+# About 20 ms a tick under Wine; the limit keeps the CI run under four
+# minutes even on a slow timer and grows with a longer soak.
+WALL_LIMIT_S = max(225, TARGET_TICKS * 0.0225)
 PROBES = 5
-GDI_SLACK = 2  # objects a tick holds for a moment may be caught mid-tick
-# A leak of 64 bytes a tick grows every 1,000-tick interval by 64 KiB. Wine
-# itself grows now and then by a step (its X11 buffers, caches for new blit
-# sizes), so a few growing intervals are allowed, a steady climb is not.
+# The smallest of several probes is taken, so an object a tick holds for a
+# moment is not counted; none is allowed to stay. One leaked object in 10,000
+# ticks is a leak all the same.
+COUNT_SLACK = {"gdi": 0, "user": 0, "handles": 0}
+PRIVATE_SLACK = 0.01  # of the figure after warm-up
+# A leak of 64 bytes a tick grows every 1,000-tick interval by about 64 KiB
+# (the heap commits 64 KiB at a time, so some intervals show exactly that).
+# Wine itself grows now and then by a step (its X11 buffers, caches for new
+# blit sizes), so a few growing intervals are allowed, a steady climb is not.
 STEP = 64 << 10
 GROWING_INTERVALS_ALLOWED = 3
 TOTAL_GROWTH_ALLOWED = 8 << 20
 MIB = float(1 << 20)
+COUNTS = ("gdi", "user", "handles")
+MEMORY = ("private", "pagefile", "working_set")
+
+
+class TickCounter:
+    """Counts the ticks in the growing relay trace, reading only what was
+    added since the last look (a long soak writes tens of megabytes)."""
+
+    NEEDLE = b":Call gdi32.SetStretchBltMode("
+
+    def __init__(self, path):
+        self.path, self.offset, self.count, self.tail = path, 0, 0, b""
+
+    def __call__(self):
+        with open(self.path, "rb") as f:
+            f.seek(self.offset)
+            chunk = f.read()
+        self.offset += len(chunk)
+        text = self.tail + chunk
+        self.count += text.count(self.NEEDLE)
+        # A call cut in half by the read is counted when its end arrives; the
+        # kept tail is too short to hold a whole one, so none counts twice.
+        self.tail = text[-(len(self.NEEDLE) - 1):]
+        return self.count
 
 
 def linux_memory(pid):
@@ -34,34 +68,60 @@ def linux_memory(pid):
     return {k: int(v) * 1024 for k, v in re.findall(r"^(VmRSS|VmData):\s+(\d+) kB", text, re.M)}
 
 
-def sample(t, saver):
+def sample(t, saver, ticks):
     """Resource figures at this moment: the smallest of a few probes, so a
     tick caught half way does not count."""
     probes = []
     for _ in range(PROBES):
         info = t.probe(h.SAVER_TITLE)
-        if "gdi" in info:
+        if all(key in info for key in COUNTS + MEMORY):
             probes.append(info)
         time.sleep(0.05)
     if not probes:
         return None
-    figures = {key: min(int(p[key]) for p in probes) for key in ("gdi", "private", "pagefile", "working_set")}
+    figures = {key: min(int(p[key]) for p in probes) for key in COUNTS + MEMORY}
     figures.update(linux_memory(saver.process.pid))
-    figures["ticks"] = saver.ticks_so_far()
-    figures["source"] = probes[0].get("gdi_source")
+    figures["ticks"] = ticks()
+    figures["probe"] = probes[0]
     return figures
 
 
-def describe(f):
-    return ("tick %5d: %d GDI objects (%s), private %.2f MiB, pagefile %.2f MiB, working set %.2f MiB, "
-            "Linux RSS %.2f MiB, data %.2f MiB"
-            % (f["ticks"], f["gdi"], f["source"], f["private"] / MIB, f["pagefile"] / MIB, f["working_set"] / MIB,
-               f.get("VmRSS", 0) / MIB, f.get("VmData", 0) / MIB))
+def describe(label, f):
+    return ("%-8s tick %6d: GDI %d, USER %d, handles %d, private %.3f MiB, pagefile %.2f MiB, "
+            "working set %.2f MiB, Linux RSS %.2f MiB, data %.2f MiB"
+            % (label, f["ticks"], f["gdi"], f["user"], f["handles"], f["private"] / MIB, f["pagefile"] / MIB,
+               f["working_set"] / MIB, f.get("VmRSS", 0) / MIB, f.get("VmData", 0) / MIB))
 
 
-def wait_ticks(saver, ticks, deadline):
+def note_sources(t, probe):
+    """Says where each figure comes from, and which of the system's own
+    calls answered with a stub's value."""
+    t.results.note("GDI objects: %s%s" % (probe["gdi_source"], " (GetGuiResources(GR_GDIOBJECTS) is a stub here)"
+                                          if probe["gdi_source"] != "GetGuiResources" else ""))
+    if probe["user_source"] == "windows":
+        t.results.note("USER objects: GetGuiResources(GR_USEROBJECTS) is a stub here (0, error %s); counting the "
+                       "process's windows instead (top-level, children, message-only; menus, timers, hooks and "
+                       "cursors are not seen, a cursor's bitmaps are, among the GDI objects)"
+                       % probe["user_api_error"])
+    else:
+        t.results.note("USER objects: GetGuiResources(GR_USEROBJECTS)")
+    if probe["handles_source"] == "system_handles":
+        t.results.note("kernel handles: GetProcessHandleCount and NtQueryInformationProcess(ProcessHandleCount) "
+                       "are stubs here (%s and %s); counting the process's entries of "
+                       "NtQuerySystemInformation(SystemHandleInformation) instead"
+                       % (probe["handles_api"], probe["handles_nt"]))
+    else:
+        t.results.note("kernel handles: GetProcessHandleCount")
+    if probe["private_source"] == "committed_private":
+        t.results.note("private bytes: no PrivateUsage for another process here (%s); summing its committed "
+                       "private regions (VirtualQueryEx) instead" % probe["private_usage"])
+    else:
+        t.results.note("private bytes: PrivateUsage")
+
+
+def wait_ticks(saver, ticks, target, deadline):
     while saver.alive() and time.monotonic() < deadline:
-        if saver.ticks_so_far() >= ticks:
+        if ticks() >= target:
             return True
         time.sleep(0.5)
     return False
@@ -72,10 +132,10 @@ def check_memory(t, samples, key, label):
     if len(series) < 3:
         return
     steps = [b - a for a, b in zip(series, series[1:])]
-    growing = sum(1 for d in steps if d > STEP)
-    t.results.check("%s stay flat" % label,
+    growing = sum(1 for d in steps if d >= STEP)
+    t.results.check("%s stays flat" % label,
                     growing <= GROWING_INTERVALS_ALLOWED and series[-1] - series[0] <= TOTAL_GROWTH_ALLOWED,
-                    "%+.3f MiB in all; %d of %d intervals grew by more than %d KiB; steps (KiB) %s"
+                    "%+.3f MiB in all; %d of %d intervals grew by %d KiB or more; steps (KiB) %s"
                     % ((series[-1] - series[0]) / MIB, growing, len(steps), STEP >> 10,
                        [d >> 10 for d in steps]))
 
@@ -85,33 +145,48 @@ def body(t):
     saver = t.start_saver("/s")
     if not t.results.check("the saver starts", t.wait_window(h.SAVER_TITLE, saver) is not None):
         return
+    ticks = TickCounter(saver.trace)
     deadline = saver.started + WALL_LIMIT_S
-    wait_ticks(saver, WARM_UP_TICKS, deadline)
-    began = time.monotonic()
-    samples = [sample(t, saver)]
-    if not t.results.check("the probe reads the process", samples[0] is not None and samples[0]["gdi"] > 0):
+    start = sample(t, saver, ticks)
+    read = start is not None and all(start[key] > 0 for key in COUNTS + ("private",))
+    if not t.results.check("the probe reads the process", read, "" if read else "%s" % (start and start["probe"])):
         return
+    note_sources(t, start["probe"])
+    t.results.note(describe("start", start))
+    wait_ticks(saver, ticks, WARM_UP_TICKS, deadline)
+    began = time.monotonic()
+    samples = [sample(t, saver, ticks)]
     first_tick = samples[0]["ticks"]
-    t.results.note(describe(samples[0]))
+    t.results.note(describe("warm", samples[0]))
     for target in range(SAMPLE_EVERY, TARGET_TICKS + 1, SAMPLE_EVERY):
-        if not wait_ticks(saver, first_tick + target, deadline):
+        if not wait_ticks(saver, ticks, first_tick + target, deadline):
             break
-        samples.append(sample(t, saver))
-        t.results.note(describe(samples[-1]))
+        samples.append(sample(t, saver, ticks))
+        t.results.note(describe("end" if target + SAMPLE_EVERY > TARGET_TICKS else "sample", samples[-1]))
     ran = time.monotonic() - began
     t.screenshot("after-soak")
 
-    ticks = samples[-1]["ticks"] - first_tick
-    t.results.note("%d ticks in %.1f s: %.2f ms a tick" % (ticks, ran, 1000.0 * ran / max(ticks, 1)))
-    t.results.check("it ran %d ticks (or, on a slow timer, at least half that in %d s)" % (TARGET_TICKS, WALL_LIMIT_S),
-                    ticks >= TARGET_TICKS or (time.monotonic() >= deadline and ticks >= TARGET_TICKS // 2),
-                    "%d ticks" % ticks)
-    gdi = [s["gdi"] for s in samples]
-    t.results.check("GDI objects stay flat", max(gdi) <= gdi[0] + GDI_SLACK, "%s" % gdi)
-    # Wine reports no PrivateUsage for another process; its pagefile figure
-    # (committed private memory) is the same quantity on Windows.
-    private = "private" if samples[0]["private"] else "pagefile"
-    check_memory(t, samples, private, "private bytes (%s)" % private)
+    ran_ticks = samples[-1]["ticks"] - first_tick
+    t.results.note("%d ticks in %.1f s: %.2f ms a tick" % (ran_ticks, ran, 1000.0 * ran / max(ran_ticks, 1)))
+    t.results.check("it ran %d ticks (or, on a slow timer, at least half that in %d s)"
+                    % (TARGET_TICKS, WALL_LIMIT_S),
+                    ran_ticks >= TARGET_TICKS or (time.monotonic() >= deadline and ran_ticks >= TARGET_TICKS // 2),
+                    "%d ticks" % ran_ticks)
+    for key, label in (("gdi", "GDI objects"), ("user", "USER objects"), ("handles", "kernel handles")):
+        series = [s[key] for s in samples]
+        t.results.check("%s stay flat (never above %d + %d)" % (label, series[0], COUNT_SLACK[key]),
+                        max(series) <= series[0] + COUNT_SLACK[key] and min(series) > 0,
+                        "start %d, after warm-up %d, end %d; samples %s"
+                        % (start[key], series[0], series[-1], series))
+    first, last = samples[0]["private"], samples[-1]["private"]
+    t.results.check("private bytes within %d %% from warm-up to the end" % round(PRIVATE_SLACK * 100),
+                    len(samples) > 1 and abs(last - first) <= PRIVATE_SLACK * first,
+                    "start %.3f MiB, after warm-up %.3f MiB, end %.3f MiB (%+.3f %%)"
+                    % (start["private"] / MIB, first / MIB, last / MIB, 100.0 * (last - first) / max(first, 1)))
+    check_memory(t, samples, "private", "private bytes")
+    # Under Wine the pagefile figure is the Linux anonymous memory (RssAnon
+    # and swap), which also sees what Wine's own Unix side allocates.
+    check_memory(t, samples, "pagefile", "pagefile usage")
     check_memory(t, samples, "working_set", "working set")
     check_memory(t, samples, "VmData", "Linux data segment")
 
