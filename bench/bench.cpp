@@ -10,6 +10,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,10 @@ ULONGLONG Ticks100ns(const FILETIME& t) {
 // Milliseconds from the creation of this process to now, by the system's
 // own record of the creation: the start-up before main counts too.
 double MsSinceProcessCreation() {
-  FILETIME created{}, exited{}, kernel{}, user{};
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   using PreciseTime = VOID(WINAPI*)(LPFILETIME);
   static const auto precise = reinterpret_cast<PreciseTime>(reinterpret_cast<void*>(
@@ -50,7 +54,10 @@ double MsSinceProcessCreation() {
 }
 
 double CpuMs() {
-  FILETIME created{}, exited{}, kernel{}, user{};
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   return static_cast<double>(Ticks100ns(kernel) + Ticks100ns(user)) / 1e4;
 }
@@ -77,7 +84,7 @@ Memory MemoryNow() {
 
 HWND g_display = nullptr;
 WNDPROC g_displayProc = nullptr;
-double g_paintMs = 0.0;     // repaint time since last reset
+double g_paintMs = 0.0;  // repaint time since last reset
 int g_paints = 0;
 double g_firstPaintEnd = 0.0;
 
@@ -154,7 +161,8 @@ double Percentile(std::vector<double> values, double fraction) {
     return 0.0;
   }
   std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  const auto index =
+      static_cast<std::size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)));
   return values[std::min(index, values.size() - 1)];
 }
 
@@ -163,23 +171,29 @@ double Median(const std::vector<double>& values) { return Percentile(values, 0.5
 // --- The floor: a bare full-screen copy from the screen into a memory image
 // of the screen's size, and a bare copy of that image to the saver's window.
 
+HBITMAP ScreenSizedImage(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 class Floor {
  public:
-  Floor(int width, int height, HWND window) : width_(width), height_(height), window_(window) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    memory_ = CreateCompatibleDC(nullptr);
-    old_ = SelectObject(memory_, bitmap_);
-    screen_ = GetDC(nullptr);
-    windowDc_ = GetDC(window_);
-  }
+  Floor(int width, int height, HWND window)
+      : width_(width),
+        height_(height),
+        window_(window),
+        bitmap_(ScreenSizedImage(width, height)),
+        memory_(CreateCompatibleDC(nullptr)),
+        old_(SelectObject(memory_, bitmap_)),
+        screen_(GetDC(nullptr)),
+        windowDc_(GetDC(window_)) {}
   ~Floor() {
     ReleaseDC(window_, windowDc_);
     ReleaseDC(nullptr, screen_);
@@ -299,7 +313,13 @@ int main(int argc, char** argv) {
   // of a block are dropped: Wine's full-screen read leaves the process slower
   // for the next few reads, a carry-over the saver alone never sees.
   saver.Timer1.SetEnabled(false);
-  std::vector<double> ticks, copies, paints, floors, grabs, puts, stricts;
+  std::vector<double> ticks;
+  std::vector<double> copies;
+  std::vector<double> paints;
+  std::vector<double> floors;
+  std::vector<double> grabs;
+  std::vector<double> puts;
+  std::vector<double> stricts;
   {
     Floor floor(width, height, saver.Display.hWnd());
     const HWND display = saver.Display.hWnd();
@@ -378,15 +398,15 @@ int main(int argc, char** argv) {
   const double floorMedian = Median(floors);
   std::printf(
       "RESULT size=%dx%d ticks=%zu tick_med=%.3f tick_p99=%.3f floor_med=%.3f floor_p99=%.3f "
-      "ratio=%.3f strict_med=%.3f strict_ratio=%.3f copy_med=%.3f paint_med=%.3f floor_grab_med=%.3f floor_put_med=%.3f "
+      "ratio=%.3f strict_med=%.3f strict_ratio=%.3f copy_med=%.3f paint_med=%.3f "
+      "floor_grab_med=%.3f floor_put_med=%.3f "
       "added_mib=%.1f before_mib=%.1f steady_mib=%.1f peak_mib=%.1f start_ms=%.0f load_ms=%.0f "
       "cpu_pct=%.1f fps=%.1f timer_tick_ms=%.3f\n",
       width, height, ticks.size(), tickMedian, Percentile(ticks, 0.99), floorMedian,
-      Percentile(floors, 0.99), floorMedian > 0.0 ? tickMedian / floorMedian : 0.0,
-      Median(stricts), Median(stricts) > 0.0 ? tickMedian / Median(stricts) : 0.0, Median(copies),
-      Median(paints), Median(grabs), Median(puts), steady.Private - before.Private,
-      before.Private, steady.Private, steady.Peak, startToFrame, loadToFrame, cpuShare,
-      framesPerSecond, timerTick);
+      Percentile(floors, 0.99), floorMedian > 0.0 ? tickMedian / floorMedian : 0.0, Median(stricts),
+      Median(stricts) > 0.0 ? tickMedian / Median(stricts) : 0.0, Median(copies), Median(paints),
+      Median(grabs), Median(puts), steady.Private - before.Private, before.Private, steady.Private,
+      steady.Peak, startToFrame, loadToFrame, cpuShare, framesPerSecond, timerTick);
   std::fflush(stdout);
   return 0;
 }

@@ -65,7 +65,7 @@ bool PersistentImage::Resize(int width, int height, COLORREF colour, bool keep) 
     const int keptW = keeping ? std::min(width, width_) : 0;
     const int keptH = keeping ? std::min(height, height_) : 0;
     SetDCBrushColor(dc, colour);
-    const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+    auto* const brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
     const RECT right{keptW, 0, width, height};
     const RECT below{0, keptH, keptW, height};
     FillRect(dc, &right, brush);

@@ -28,7 +28,8 @@ void PictureBox::Move(double left, double top, double width, double height) {
 }
 
 void PictureBox::ClsAround(const torvane::PixelRect& keep) {
-  const torvane::UncoveredStrips strips = torvane::StripsAround(image_.Width(), image_.Height(), keep);
+  const torvane::UncoveredStrips strips =
+      torvane::StripsAround(image_.Width(), image_.Height(), keep);
   for (int i = 0; i < strips.Count; ++i) {
     const torvane::PixelRect& s = strips.Strips[static_cast<std::size_t>(i)];
     if (picture_.Valid()) {
@@ -77,7 +78,8 @@ void PictureBox::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hWnd(), &ps);
   const RECT& r = ps.rcPaint;
-  BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top, SRCCOPY);
+  BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top,
+         SRCCOPY);
   EndPaint(hWnd(), &ps);
 }
 

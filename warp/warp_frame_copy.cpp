@@ -43,7 +43,7 @@ RECT SourceSurface(HDC source) {
 // library keeps freed buffers of up to 32 MiB for reuse: one read of a
 // 3840 x 2160 screen left two screen-sized buffers (63 MiB) in the process
 // for good. Bands of 1 MiB leave about 3 MiB, and read no slower.
-constexpr std::int64_t kBandBytes = 1024 * 1024;
+constexpr std::int64_t kBandBytes = std::int64_t{1024} * 1024;
 
 int BandRows(int width) {
   const std::int64_t rowBytes = static_cast<std::int64_t>(std::max(width, 1)) * 4;

@@ -5,8 +5,8 @@
 // asks for, while the real saver ticks on the real screen. The frame copy
 // reads big pictures in bands to keep Wine's read buffers small; the bands
 // must join into exactly the picture one copy gives.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -37,6 +37,8 @@ void CountNew() {
   }
 }
 
+// The counting allocator stands on malloc itself, by design.
+// NOLINTBEGIN(cppcoreguidelines-no-malloc)
 void* Allocate(std::size_t size) {
   CountNew();
   return std::malloc(size == 0 ? 1 : size);
@@ -91,10 +93,13 @@ void operator delete(void* p, std::align_val_t) noexcept { _aligned_free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { _aligned_free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { _aligned_free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { _aligned_free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { _aligned_free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  _aligned_free(p);
+}
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
   _aligned_free(p);
 }
+// NOLINTEND(cppcoreguidelines-no-malloc)
 
 namespace {
 
@@ -122,7 +127,8 @@ bool ReplaceImport(const char* dll, const char* function, void* replacement, voi
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
         continue;
       }
-      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      const auto* byName =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
       if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) {
         continue;
       }
@@ -183,7 +189,7 @@ Installed InstallCounters() {
   TORVANE_COUNT_TYPED(3, g_heapCalls, "msvcrt.dll", realloc, Resized);
   TORVANE_COUNT_TYPED(4, g_heapCalls, "msvcrt.dll", _aligned_malloc, Pair);
   TORVANE_COUNT_TYPED(5, g_heapCalls, "msvcrt.dll", _strdup, char* (*)(const char*));
-  TORVANE_COUNT_TYPED(6, g_heapCalls, "msvcrt.dll", _wcsdup, wchar_t* (*)(const wchar_t*));
+  TORVANE_COUNT_TYPED(6, g_heapCalls, "msvcrt.dll", _wcsdup, wchar_t * (*)(const wchar_t*));
   TORVANE_COUNT(10, g_heapCalls, "kernel32.dll", HeapAlloc);
   TORVANE_COUNT(11, g_heapCalls, "kernel32.dll", HeapReAlloc);
   TORVANE_COUNT(12, g_heapCalls, "kernel32.dll", LocalAlloc);
@@ -246,8 +252,12 @@ Counts CountDuring(Run run) {
   g_counting = true;
   run();
   g_counting = false;
-  return Counts{g_newCalls.load(), g_heapCalls.load(), g_gdiCreations.load(), g_dcRequests.load(),
-                GuiHandles(GR_GDIOBJECTS) - gdi, GuiHandles(GR_USEROBJECTS) - user};
+  return Counts{g_newCalls.load(),
+                g_heapCalls.load(),
+                g_gdiCreations.load(),
+                g_dcRequests.load(),
+                GuiHandles(GR_GDIOBJECTS) - gdi,
+                GuiHandles(GR_USEROBJECTS) - user};
 }
 
 void PumpWaiting() {
@@ -272,8 +282,8 @@ class TickAllocations : public testing::Test {
     const Counts probe = CountDuring([] {
       g_sink = new std::vector<int>(100);
       delete static_cast<std::vector<int>*>(g_sink);
-      g_sink = std::malloc(100);
-      std::free(g_sink);
+      g_sink = std::malloc(100);  // NOLINT(cppcoreguidelines-no-malloc): counted on purpose
+      std::free(g_sink);          // NOLINT(cppcoreguidelines-no-malloc)
       DeleteObject(CreateSolidBrush(RGB(1, 2, 3)));
       ReleaseDC(nullptr, GetDC(nullptr));
     });
@@ -380,10 +390,12 @@ TEST(FrameCopyBands, JoinWithoutASeamIntoTheShiftedPicture) {
   host.Display.SetPictureFromImage();
   // Shifts both ways and none; each copy starts from the unshifted picture.
   const POINT shifts[] = {{13, -7}, {-5, 11}, {0, 0}};
+  constexpr int centreX = w / 2;
+  constexpr int centreY = h / 2;
   for (const POINT shift : shifts) {
     SCOPED_TRACE(testing::Message() << shift.x << "," << shift.y);
     BitBlt(host.Display.hDC(), 0, 0, w, h, source, 0, 0, SRCCOPY);
-    torvane::WarpFrameCopy(host.Display, source, w / 2 + shift.x, h / 2 + shift.y);
+    torvane::WarpFrameCopy(host.Display, source, centreX + shift.x, centreY + shift.y);
     GdiFlush();
     const std::uint32_t* pixels = host.Display.Image().Pixels();
     int wrong = 0;
