@@ -526,28 +526,43 @@ TEST_F(SettingsDialog, APressDraggedOffOkAndReleasedOutsideDoesNotSave) {
 }
 
 // The program's folder refuses the file: here a folder that does not exist
-// (tests run with every right on the disk), and a write the system refuses.
+// (tests run with every right on the disk), a write the system refuses, and a
+// file another program holds open.
 TEST_F(SettingsDialog, AnUnwritableFileIsReportedAndKeepsItsValue) {
+  enum class Cause { MissingFolder, WriteRefused, FileLocked };
   struct Case {
     const char* name;
-    bool missingFolder;
+    Cause cause;
   };
   StoreDensity(" 5");
   const std::string before = wintest::ReadFileBytes(iniPath_);
-  for (const Case c : {Case{"folder missing", true}, Case{"write refused", false}}) {
+  for (const Case c :
+       {Case{"folder missing", Cause::MissingFolder}, Case{"write refused", Cause::WriteRefused},
+        Case{"file locked by another program", Cause::FileLocked}}) {
     SCOPED_TRACE(c.name);
     g_messages.clear();
-    g_failWrites = !c.missingFolder;
+    g_failWrites = c.cause == Cause::WriteRefused;
     const std::string unwritable = rt::ToAnsi(folder_.Path() + L"\\missing\\Torvane.ini");
     Marzul_P& d = Open();
-    if (c.missingFolder) {
+    if (c.cause == Cause::MissingFolder) {
       g_iniPath = unwritable;
+    }
+    // Another program holds the file open and shares it with nobody.
+    HANDLE lock = c.cause == Cause::FileLocked
+                      ? CreateFileW(iniPath_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr)
+                      : INVALID_HANDLE_VALUE;
+    if (c.cause == Cause::FileLocked) {
+      ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     }
     ClickArrow(true, 2);
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, LookForMessageBox);
     ClickAt(CentreOf(d.Cmd_OK.hWnd()));
     wintest::Pump(500, [&] { return !d.Loaded(); });
     KillTimer(nullptr, timer);
+    if (lock != INVALID_HANDLE_VALUE) {
+      CloseHandle(lock);
+    }
     ASSERT_EQ(g_messages.size(), 1U);
     EXPECT_EQ(g_messages[0].title, L"Torvane");
     EXPECT_EQ(g_messages[0].text, L"設定を保存できませんでした。");
