@@ -41,6 +41,15 @@ for t in 1 3 6; do
   import -window root -depth 8 "$shots/after-${t}s.png" 2>/dev/null && echo "screenshot: $shots/after-${t}s.png"
 done
 xdotool mousemove 500 400 click 1
+# A click ends the saver; a dialog (/c) stays, so give it a moment, then end it.
+for _ in $(seq 1 50); do
+  kill -0 $saver 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $saver 2>/dev/null; then
+  echo "still running after the click; ending it"
+  kill $saver 2>/dev/null
+fi
 wait $saver
 echo "saver ended with status $?"
 kill $viewer 2>/dev/null
