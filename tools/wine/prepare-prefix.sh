@@ -17,8 +17,10 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 # Debian's Wine does not read its own font folder (fonts-wine), so title bars
 # would draw their buttons without Marlett; the prefix's font folder is read.
-if [ -d /usr/share/wine/fonts ]; then
-  cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+# Only Marlett: Wine's Tahoma has no kana or kanji, and with it a Japanese
+# title on a 1252 system would show boxes where the fallback font draws it.
+if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
 fi
 # regedit wants the Unicode export format: UTF-16LE with a byte-order mark.
 reg="$prefix/torvane-test.reg"
