@@ -43,7 +43,7 @@ TEST(FrameGeometry, ClipsTheCopyToTheSourceSurface) {
     PixelRect destination, source;
   };
   const Case cases[] = {
-      // The spec's example: (96, -60)-(1120, 708) on a 1024 x 768 screen.
+      // A point 96 right and 60 above the centre: (96, -60)-(1120, 708) on a 1024 x 768 screen.
       {{1024, 768, 1024, 768, 96, -60}, 1024, 768, {0, 60, 928, 708}, {96, 0, 928, 708}},
       {{1024, 768, 1024, 768, 0, 0}, 1024, 768, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
       // Mouse on the box's top-left pixel: the picture's top-left quarter
