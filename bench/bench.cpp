@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/persistent_image.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 
@@ -171,25 +172,13 @@ double Median(const std::vector<double>& values) { return Percentile(values, 0.5
 // --- The floor: a bare full-screen copy from the screen into a memory image
 // of the screen's size, and a bare copy of that image to the saver's window.
 
-HBITMAP ScreenSizedImage(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-
 class Floor {
  public:
   Floor(int width, int height, HWND window)
       : width_(width),
         height_(height),
         window_(window),
-        bitmap_(ScreenSizedImage(width, height)),
+        bitmap_(rt::CreatePixelBitmap(width, height)),
         memory_(CreateCompatibleDC(nullptr)),
         old_(SelectObject(memory_, bitmap_)),
         screen_(GetDC(nullptr)),

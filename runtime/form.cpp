@@ -208,13 +208,11 @@ void Form::AddLabel(Label& label) {
 }
 
 void Form::PaintClient(HDC dc, const RECT& area) {
-  const RECT& r = area;
   if (image_.Valid()) {
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top,
-           SRCCOPY);
+    image_.CopyTo(dc, area);
   } else {
     SetDCBrushColor(dc, design_.BackColour);
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   }
   labels_.Paint(dc);
   PaintLightweight(dc);

@@ -21,8 +21,7 @@ void PersistentImage::Release() {
   width_ = height_ = 0;
 }
 
-template <typename Prepare>
-bool PersistentImage::Make(int width, int height, Prepare prepare) {
+HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** bits) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -30,8 +29,18 @@ bool PersistentImage::Make(int width, int height, Prepare prepare) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (bits != nullptr) {
+    *bits = static_cast<std::uint32_t*>(pixels);
+  }
+  return bitmap;
+}
+
+template <typename Prepare>
+bool PersistentImage::Make(int width, int height, Prepare prepare) {
+  std::uint32_t* bits = nullptr;
+  HBITMAP bitmap = CreatePixelBitmap(width, height, &bits);
   if (bitmap == nullptr) {
     return false;
   }
@@ -46,7 +55,7 @@ bool PersistentImage::Make(int width, int height, Prepare prepare) {
   dc_ = dc;
   bitmap_ = bitmap;
   previous_ = previous;
-  bits_ = static_cast<std::uint32_t*>(bits);
+  bits_ = bits;
   width_ = width;
   height_ = height;
   return true;
@@ -98,6 +107,11 @@ COLORREF PersistentImage::PixelAt(int x, int y) const {
   GdiFlush();
   const std::uint32_t p = bits_[static_cast<std::size_t>(y) * width_ + x];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+void PersistentImage::CopyTo(HDC target, const RECT& area) const {
+  BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_,
+         area.left, area.top, SRCCOPY);
 }
 
 void PersistentImage::Fill(const RECT& area, COLORREF colour) const {

@@ -8,6 +8,9 @@
 
 namespace rt {
 
+// A 32-bit top-down DIB section (0x00RRGGBB rows); its pixels through `bits`.
+HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** bits = nullptr);
+
 class PersistentImage {
  public:
   PersistentImage() = default;
@@ -30,6 +33,8 @@ class PersistentImage {
   COLORREF PixelAt(int x, int y) const;
 
   void Fill(const RECT& area, COLORREF colour) const;
+  // Copies `area` of the image to the same place of `target` (a repaint).
+  void CopyTo(HDC target, const RECT& area) const;
 
  private:
   void Release();

@@ -77,9 +77,7 @@ void PictureBox::Refresh() {
 void PictureBox::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hWnd(), &ps);
-  const RECT& r = ps.rcPaint;
-  BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, image_.Dc(), r.left, r.top,
-         SRCCOPY);
+  image_.CopyTo(dc, ps.rcPaint);
   EndPaint(hWnd(), &ps);
 }
 

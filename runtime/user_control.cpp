@@ -135,7 +135,7 @@ void UserControl::Paint() {
   PersistentImage frame;
   if (w > 0 && h > 0 && frame.Resize(image_.Width(), image_.Height(), backColor_, false)) {
     if (backStyle_ != 0) {
-      BitBlt(frame.Dc(), r.left, r.top, w, h, image_.Dc(), r.left, r.top, SRCCOPY);
+      image_.CopyTo(frame.Dc(), r);
     } else {
       // Transparent: what the parent shows beneath the control, where the
       // parent can draw itself on request.
@@ -147,7 +147,7 @@ void UserControl::Paint() {
       SetWindowOrgEx(frame.Dc(), 0, 0, nullptr);
     }
     labels_.Paint(frame.Dc());
-    BitBlt(dc, r.left, r.top, w, h, frame.Dc(), r.left, r.top, SRCCOPY);
+    frame.CopyTo(dc, r);
   }
   EndPaint(hWnd(), &ps);
 }

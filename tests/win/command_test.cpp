@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/form.h"
+#include "runtime/persistent_image.h"
 #include "runtime/resources.h"
 #include "tests/win/support/wine_test_support.h"
 
@@ -33,20 +34,13 @@ struct Pixels {
 // The pixels a DC shows in (x, y, w, h), through a 32-bit DIB.
 Pixels Grab(HDC source, int x, int y, int w, int h) {
   Pixels p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::uint32_t* bits = nullptr;
+  HBITMAP dib = rt::CreatePixelBitmap(w, h, &bits);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, dib);
   BitBlt(dc, 0, 0, w, h, source, x, y, SRCCOPY);
   GdiFlush();
-  const auto* px = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t* px = bits;
   for (std::size_t i = 0; i < p.Data.size(); ++i) {
     p.Data[i] = px[i] & 0xFFFFFF;
   }

@@ -11,19 +11,6 @@
 
 namespace {
 
-class PlainForm : public rt::Form {
- public:
-  PlainForm() : rt::Form(Design()) {}
-
- private:
-  static rt::FormDesign Design() {
-    rt::FormDesign d;
-    d.Caption = L"scroll";
-    d.Border = rt::BorderStyle::FixedSingle;
-    return d;
-  }
-};
-
 class ScrollBarTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -41,7 +28,7 @@ class ScrollBarTest : public testing::Test {
                  reinterpret_cast<LPARAM>(bar_.hWnd()));
   }
 
-  PlainForm form_;
+  wintest::PlainForm form_;
   rt::ScrollBar bar_;
   std::vector<int> changes_;
 };

@@ -35,19 +35,6 @@ bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class PlainForm : public rt::Form {
- public:
-  PlainForm() : rt::Form(Design()) {}
-
- private:
-  static rt::FormDesign Design() {
-    rt::FormDesign d;
-    d.Caption = L"plain";
-    d.Border = rt::BorderStyle::FixedSingle;
-    return d;
-  }
-};
-
 class WindowEffects : public testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +47,7 @@ class WindowEffects : public testing::Test {
 };
 
 TEST_F(WindowEffects, AnimationsRunBetweenThePointAndTheWindow) {
-  PlainForm form;
+  wintest::PlainForm form;
   ASSERT_TRUE(form.Load());
   form.Move(1500, 3000, 6000, 4500);
   RECT window{};

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "runtime/persistent_image.h"
 #include "runtime/text.h"
 
 namespace wintest {
@@ -87,16 +88,8 @@ COLORREF CoordinateColour(int x, int y) {
 }
 
 HBITMAP MakeCoordinateBitmap(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  auto* pixels = static_cast<std::uint32_t*>(bits);
+  std::uint32_t* pixels = nullptr;
+  HBITMAP bitmap = rt::CreatePixelBitmap(width, height, &pixels);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const COLORREF c = CoordinateColour(x, y);

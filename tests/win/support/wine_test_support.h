@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/form.h"
 #include "runtime/system_api.h"
 
 namespace wintest {
@@ -39,6 +40,20 @@ std::string ReadFileBytes(const std::wstring& path);
 // red = x low byte, green = y low byte, blue = high nibbles (x >> 8, y >> 8).
 COLORREF CoordinateColour(int x, int y);
 HBITMAP MakeCoordinateBitmap(int width, int height);
+
+// A bare form with a title bar, for tests that need a window of the runtime.
+class PlainForm : public rt::Form {
+ public:
+  PlainForm() : rt::Form(Design()) {}
+
+ private:
+  static rt::FormDesign Design() {
+    rt::FormDesign d;
+    d.Caption = L"plain";
+    d.Border = rt::BorderStyle::FixedSingle;
+    return d;
+  }
+};
 
 // Puts the real system back when a test is done with its stand-ins.
 class SystemRestorer {
