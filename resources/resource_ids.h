@@ -9,6 +9,9 @@
 
 #define IDC_HAND_POINTER 1
 
+// The description the display settings list the screen saver by.
+#define IDS_DESCRIPTION 1
+
 #define IDB_SKIN_NORMAL 101
 #define IDB_SKIN_HIGHLIGHT 102
 #define IDB_SKIN_PRESSED 103

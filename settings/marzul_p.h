@@ -15,9 +15,11 @@
 #include "runtime/picture_box.h"
 #include "runtime/scroll_bar.h"
 #include "runtime/timer.h"
+#include "torvane_build.h"
 
-// The maker's home page: the address label's caption and what it opens.
-inline constexpr wchar_t kMakerAddress[] = L"https://torvane.example/";
+// The maker's home page, a build setting: the address label's caption and
+// what it opens.
+inline constexpr wchar_t kMakerAddress[] = TORVANE_MAKER_ADDRESS;
 
 // A rectangle shape of the design: an outline drawn over the form's image,
 // transparent inside. Position and size in twips.

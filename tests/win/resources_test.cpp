@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "torvane_build.h"
 
 namespace {
 
@@ -257,20 +259,66 @@ TEST_F(ScrResources, HandPointerIsA32By32MonochromeCursorWithItsHotSpotAtTheFing
   DestroyCursor(cursor);
 }
 
-TEST_F(ScrResources, VersionInformationNamesTheScreenSaver) {
+// The display settings list the saver by string 1; the Unicode text must
+// survive whatever the system code page is.
+TEST_F(ScrResources, DescriptionStringOneIsTheSaversName) {
+  std::array<wchar_t, 64> buffer{};
+  const int length = LoadStringW(module_, IDS_DESCRIPTION, buffer.data(), buffer.size());
+  EXPECT_EQ(std::wstring(buffer.data(), length), L"Torvane");
+}
+
+struct VersionValue {
+  const wchar_t* Field;
+  const wchar_t* Neutral;
+  const wchar_t* Japanese;
+};
+
+TEST_F(ScrResources, VersionInformationNamesTheScreenSaverInBothLanguages) {
   const std::wstring path = ScrPath();
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
   ASSERT_GT(size, 0U);
   std::vector<std::uint8_t> data(size);
   ASSERT_NE(GetFileVersionInfoW(path.c_str(), 0, size, data.data()), FALSE);
-  for (const wchar_t* field : {L"ProductName", L"FileDescription"}) {
-    const std::wstring query = std::wstring(L"\\StringFileInfo\\000004B0\\") + field;
-    wchar_t* value = nullptr;
-    UINT length = 0;
-    ASSERT_NE(VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&value), &length),
-              FALSE);
-    EXPECT_EQ(std::wstring(value), L"Torvane (Screen Saver)");
+
+  // Explorer looks the blocks up through this list.
+  WORD* translations = nullptr;
+  UINT bytes = 0;
+  ASSERT_NE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                           reinterpret_cast<void**>(&translations), &bytes),
+            FALSE);
+  ASSERT_EQ(bytes, 8U);
+  EXPECT_EQ(std::vector<WORD>(translations, translations + 4),
+            (std::vector<WORD>{0x0000, 1200, 0x0411, 1200}));
+
+  const std::wstring version = L"" TORVANE_VERSION_TEXT;
+  const std::array<VersionValue, 5> values = {{
+      {L"ProductName", L"Torvane (Screen Saver)", L"Torvane (Screen Saver)"},
+      {L"FileDescription", L"Torvane (Screen Saver)", L"Torvane (Screen Saver)"},
+      {L"Comments", L"A screen saver that swings the desktop on two springs",
+       L"デスクトップを2本のばねで揺らすスクリーン セーバー"},
+      {L"CompanyName", L"Torvane Project", L"Torvane プロジェクト"},
+      {L"FileVersion", version.c_str(), version.c_str()},
+  }};
+  for (const VersionValue& value : values) {
+    for (const auto& [block, expected] :
+         {std::pair{L"000004B0", value.Neutral}, std::pair{L"041104B0", value.Japanese}}) {
+      const std::wstring query = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + value.Field;
+      SCOPED_TRACE(std::string(query.begin(), query.end()));
+      wchar_t* text = nullptr;
+      UINT length = 0;
+      ASSERT_NE(
+          VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&text), &length),
+          FALSE);
+      EXPECT_EQ(std::wstring(text), expected);
+    }
   }
+
+  // The fixed part carries the same version as numbers.
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_NE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &bytes), FALSE);
+  EXPECT_EQ(fixed->dwFileVersionMS,
+            static_cast<DWORD>(MAKELONG(TORVANE_VERSION_MINOR, TORVANE_VERSION_MAJOR)));
+  EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, TORVANE_VERSION_PATCH)));
 }
 
 TEST_F(ScrResources, ManifestAsksForCommonControls6AndRunsAsInvoker) {
