@@ -11,6 +11,9 @@
 
 namespace {
 
+// A colour no coordinate picture of the screen's size holds.
+constexpr COLORREF kSentinel = RGB(255, 0, 255);
+
 int g_getDc = 0;
 int g_releaseDc = 0;
 HDC g_releasedDc = nullptr;
@@ -138,6 +141,9 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::Pump(100);  // let the window paint the snapshot on the screen
+  // Overwrite the image (the screen still shows the snapshot), so that
+  // what the tick does not write shows.
+  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
   saver.Timer1_Timer();
   // Centred on (608, 324): the picture moves 96 left and 60 down.
   EXPECT_EQ(At(saver, 100, 100), wintest::CoordinateColour(196, 40));
@@ -145,6 +151,15 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
   // The strips the screen could not give keep the snapshot.
   EXPECT_EQ(At(saver, 1000, 100), wintest::CoordinateColour(1000, 100));
   EXPECT_EQ(At(saver, 500, 10), wintest::CoordinateColour(500, 10));
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1024; ++x) {
+      if (x >= 928 || y < 60) {
+        ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << "strip at " << x << "," << y;
+      } else if (x % 17 == 0 && y % 19 == 0) {
+        ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x + 96, y - 60)) << x << "," << y;
+      }
+    }
+  }
   EXPECT_EQ(saver.Springs().PixelX, 610);
   EXPECT_EQ(saver.Springs().PixelY, 322);
 }
@@ -153,12 +168,24 @@ TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   Marzul_B::Density = 0;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
+  wintest::Pump(100);
+  // The screen shows the snapshot; the image gets a colour of its own, so
+  // only ticks that copy the screen back bring the picture into it.
+  UpdateWindow(saver.Display.hWnd());
+  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
+  const float startX = saver.Springs().PosX;
+  const float startY = saver.Springs().PosY;
   wintest::Pump(1000);
   for (int y = 0; y < 768; y += 53) {
     for (int x = 0; x < 1024; x += 59) {
       ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
     }
   }
+  // The model went on moving; the point stayed on the centre.
+  EXPECT_NE(saver.Springs().PosX, startX) << "no tick stepped the model";
+  EXPECT_NE(saver.Springs().PosY, startY) << "no tick stepped the model";
+  EXPECT_EQ(saver.Springs().PixelX, 512);
+  EXPECT_EQ(saver.Springs().PixelY, 384);
 }
 
 TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {

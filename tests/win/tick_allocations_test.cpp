@@ -388,13 +388,15 @@ TEST(FrameCopyBands, JoinWithoutASeamIntoTheShiftedPicture) {
   HGDIOBJ old = SelectObject(source, picture);
   BitBlt(host.Display.hDC(), 0, 0, w, h, source, 0, 0, SRCCOPY);
   host.Display.SetPictureFromImage();
-  // Shifts both ways and none; each copy starts from the unshifted picture.
+  // Shifts both ways and none; each copy starts from an image of a colour
+  // the picture does not hold, so every pixel checked was put there by the
+  // copy or by the restore of the background.
   const POINT shifts[] = {{13, -7}, {-5, 11}, {0, 0}};
   constexpr int centreX = w / 2;
   constexpr int centreY = h / 2;
   for (const POINT shift : shifts) {
     SCOPED_TRACE(testing::Message() << shift.x << "," << shift.y);
-    BitBlt(host.Display.hDC(), 0, 0, w, h, source, 0, 0, SRCCOPY);
+    host.Display.Image().Fill(RECT{0, 0, w, h}, RGB(255, 0, 255));
     torvane::WarpFrameCopy(host.Display, source, centreX + shift.x, centreY + shift.y);
     GdiFlush();
     const std::uint32_t* pixels = host.Display.Image().Pixels();

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
 
 namespace {
+
+// A colour no coordinate picture of this size holds.
+constexpr COLORREF kSentinel = RGB(255, 0, 255);
 
 class Host : public rt::Form {
  public:
@@ -40,6 +45,9 @@ class WarpFrameCopyTest : public testing::Test {
     // The first frame is the picture itself, and it is also the background.
     BitBlt(host_.Display.hDC(), 0, 0, 320, 240, sourceDc_, 0, 0, SRCCOPY);
     host_.Display.SetPictureFromImage();
+    // Then the image is overwritten, so that every pixel a check reads was
+    // put there by the copy or by the restore of the background.
+    host_.Display.Image().Fill(RECT{0, 0, 320, 240}, kSentinel);
   }
   void TearDown() override {
     SelectObject(sourceDc_, old_);
@@ -48,6 +56,23 @@ class WarpFrameCopyTest : public testing::Test {
   }
 
   COLORREF At(int x, int y) const { return host_.Display.Image().PixelAt(x, y); }
+
+  // Every pixel: the source's pixel at (x + dx, y + dy) where the source
+  // has one, the background's (the first frame) elsewhere.
+  void ExpectSourceShiftedBy(int dx, int dy) const {
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const bool copied = x + dx >= 0 && x + dx < 320 && y + dy >= 0 && y + dy < 240;
+        const COLORREF expected =
+            copied ? wintest::CoordinateColour(x + dx, y + dy) : wintest::CoordinateColour(x, y);
+        if (At(x, y) != expected && ++wrong <= 5) {
+          ADD_FAILURE() << "pixel " << x << "," << y << (copied ? " (copied)" : " (background)");
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 
   Host host_;
   HBITMAP source_ = nullptr;
@@ -62,6 +87,7 @@ TEST_F(WarpFrameCopyTest, PointAtTheCentreLeavesTheSourceUnchanged) {
       ASSERT_EQ(At(x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
     }
   }
+  ExpectSourceShiftedBy(0, 0);
 }
 
 TEST_F(WarpFrameCopyTest, PointOffCentreShiftsThePictureTheOtherWay) {
@@ -72,11 +98,10 @@ TEST_F(WarpFrameCopyTest, PointOffCentreShiftsThePictureTheOtherWay) {
   // Where the source rectangle left the picture, the background stays.
   EXPECT_EQ(At(315, 100), wintest::CoordinateColour(315, 100));
   EXPECT_EQ(At(100, 2), wintest::CoordinateColour(100, 2));
+  ExpectSourceShiftedBy(10, -5);
 }
 
 TEST_F(WarpFrameCopyTest, TopLeftPointPutsTheTopLeftQuarterBottomRight) {
-  // Clear the background to a plain colour, so what stays is unmistakable.
-  host_.Display.SetPicture(nullptr);
   torvane::WarpFrameCopy(host_.Display, sourceDc_, 0, 0);
   EXPECT_EQ(At(160, 120), wintest::CoordinateColour(0, 0));
   EXPECT_EQ(At(319, 239), wintest::CoordinateColour(159, 119));
@@ -84,6 +109,30 @@ TEST_F(WarpFrameCopyTest, TopLeftPointPutsTheTopLeftQuarterBottomRight) {
   EXPECT_EQ(At(0, 0), wintest::CoordinateColour(0, 0));
   EXPECT_EQ(At(159, 119), wintest::CoordinateColour(159, 119));
   EXPECT_EQ(At(300, 10), wintest::CoordinateColour(300, 10));
+  ExpectSourceShiftedBy(-160, -120);
+}
+
+TEST(WarpFrameCopyWithoutPicture, TheStripsTakeTheBackColour) {
+  Marzul_B::ZoomPercent = 100;
+  Host host;
+  ASSERT_TRUE(host.Load());
+  HBITMAP source = wintest::MakeCoordinateBitmap(320, 240);
+  HDC sourceDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(sourceDc, source);
+  host.Display.Image().Fill(RECT{0, 0, 320, 240}, kSentinel);
+  // 20 left of and 30 below the centre: the picture moves 20 right, 30 up.
+  torvane::WarpFrameCopy(host.Display, sourceDc, 140, 150);
+  for (int y = 0; y < 240; y += 3) {
+    for (int x = 0; x < 320; x += 3) {
+      const bool copied = x >= 20 && y < 210;
+      ASSERT_EQ(host.Display.Image().PixelAt(x, y),
+                copied ? wintest::CoordinateColour(x - 20, y + 30) : RGB(1, 2, 3))
+          << x << "," << y;
+    }
+  }
+  SelectObject(sourceDc, old);
+  DeleteDC(sourceDc);
+  DeleteObject(source);
 }
 
 TEST_F(WarpFrameCopyTest, CopyFromTheScreenReachingOffItKeepsTheBackground) {
@@ -93,6 +142,18 @@ TEST_F(WarpFrameCopyTest, CopyFromTheScreenReachingOffItKeepsTheBackground) {
   BitBlt(hostDc, 0, 0, 320, 240, sourceDc_, 0, 0, SRCCOPY);
   ReleaseDC(host_.hWnd(), hostDc);
   GdiFlush();
+  // What the screen shows where the source rectangle meets it, (0, 0) to
+  // (170, 130), read before the copy.
+  struct Sample {
+    int X, Y;
+    COLORREF Colour;
+  };
+  std::vector<Sample> onScreen;
+  for (int y = 0; y < 130; y += 9) {
+    for (int x = 0; x < 170; x += 9) {
+      onScreen.push_back({x, y, GetPixel(screen, x, y)});
+    }
+  }
   // A point near the top-left corner of the screen: most of the source
   // rectangle is off the screen.
   torvane::WarpFrameCopy(host_.Display, screen, 10, 10);
@@ -102,6 +163,17 @@ TEST_F(WarpFrameCopyTest, CopyFromTheScreenReachingOffItKeepsTheBackground) {
     for (int x = 0; x < 150; x += 13) {
       ASSERT_EQ(At(x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
     }
+  }
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (x < 150 || y < 110) {
+        ASSERT_EQ(At(x, y), wintest::CoordinateColour(x, y)) << "background at " << x << "," << y;
+      }
+    }
+  }
+  // The rest is the screen's corner, moved 150 right and 110 down.
+  for (const Sample& s : onScreen) {
+    ASSERT_EQ(At(s.X + 150, s.Y + 110), s.Colour) << "screen pixel " << s.X << "," << s.Y;
   }
 }
 
