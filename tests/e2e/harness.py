@@ -87,6 +87,16 @@ def pixels_differing(a, b):
     return a.size[0] * a.size[1] - largest.histogram()[0]
 
 
+def out_of_place(image, background, keep):
+    """Pixels of the image outside the box keep (left, top, right, bottom;
+    None for an empty box) that differ from the background at the same
+    place."""
+    r, g, b = ImageChops.difference(image, background).split()
+    mask = ImageChops.lighter(ImageChops.lighter(r, g), b).point(lambda v: 255 if v else 0)
+    inside = mask.crop(keep).histogram()[255] if keep else 0
+    return mask.histogram()[255] - inside
+
+
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -154,6 +164,10 @@ def parse_arguments(text):
                 raise ValueError("unexpected relay argument text: %r" % text[i:])
             i += 1
     return args
+
+
+def _signed(value):
+    return value - (1 << 32) if value & 0x80000000 else value
 
 
 class Call:
@@ -246,6 +260,21 @@ class Relay:
         desktop window, or no window)."""
         desktops = {c.retval for c in self.named("GetDesktopWindow") if c.retval is not None} | {0}
         return [(take, releases) for take, releases in self.dc_lifetimes() if take.handle(0) in desktops]
+
+    def copied_areas(self):
+        """What each saver tick copied: per SetStretchBltMode (one a tick),
+        the bounding box (left, top, right, bottom) of the StretchBlt
+        destinations that follow it, or None when it copied nothing. Needs
+        gdi32.StretchBlt in the relay list."""
+        areas = []
+        for c in self.named("SetStretchBltMode", "StretchBlt"):
+            if c.name == "SetStretchBltMode":
+                areas.append(None)
+            elif areas:
+                x, y, w, h = (_signed(c.arg(n)) for n in (1, 2, 3, 4))
+                box = areas[-1] or (x, y, x + w, y + h)
+                areas[-1] = (min(box[0], x), min(box[1], y), max(box[2], x + w), max(box[3], y + h))
+        return areas
 
     def mentions(self, needle):
         """Calls with a string argument that contains needle (case-insensitive)."""
@@ -428,15 +457,17 @@ class Harness:
 
     # -- setup
 
-    def prepare(self):
+    def prepare(self, relay_also=()):
         """Keeps one wineserver for the whole test, turns on the relay list
-        in this test's prefix, and starts Wine's desktop process with a
-        throw-away window, so that no later start pays for it or traces it.
-        Checks that Wine runs under the expected code page."""
+        (with the test's own additions) in this test's prefix, and starts
+        Wine's desktop process with a throw-away window, so that no later
+        start pays for it or traces it. Checks that Wine runs under the
+        expected code page."""
         subprocess.run(["wineserver", "-p"], check=True)
         t0 = time.monotonic()
         subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
-                        "/d", RELAY_INCLUDE, "/f"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        "/d", ";".join([RELAY_INCLUDE] + list(relay_also)), "/f"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wine_cold_start = time.monotonic() - t0
         out = self.helper("titled_window.exe", "warm-up", "--for", "50")
         m = re.search(r"acp=(\d+)", out)
@@ -620,12 +651,13 @@ def saver_ini(density_text):
     return b"[Section]\r\n" + DENSITY_KEY + b"=" + density_text.encode("ascii") + b"\r\n"
 
 
-def main(test_name, body):
+def main(test_name, body, relay_also=()):
     """Runs body(harness) and exits with the result; an exception is a
-    failure too, and everything started is ended."""
+    failure too, and everything started is ended. relay_also: calls traced
+    by this test only."""
     harness = Harness(test_name)
     try:
-        harness.prepare()
+        harness.prepare(relay_also)
         body(harness)
     except Exception as error:  # a broken step must still end what was started
         import traceback

@@ -52,7 +52,22 @@ def check_still_picture(t, name, shot):
                     differing == 0, "%d pixels differ" % differing)
 
 
-def check_drifting_picture(t, name, shot):
+def check_strips(t, name, saver, shot):
+    """Every frame is the previous one moved, so its pixels are desktop
+    colours wherever they came from; only the strips the move uncovers must
+    show the desktop in place. The frame on the screen is one of the latest
+    ticks: outside what one of them copied, every pixel must be the
+    desktop's own."""
+    screen = (0, 0, h.SCREEN_W, h.SCREEN_H)
+    latest = [a for a in saver.relay().copied_areas()[-20:] if a != screen]
+    wrong = [h.out_of_place(shot, t.backdrop_image, area) for area in latest]
+    t.results.check("%s: the strips the moved picture leaves show the desktop in place" % name,
+                    bool(wrong) and min(wrong) == 0,
+                    "fewest misplaced pixels outside a tick's copy %s, of %d ticks"
+                    % (min(wrong) if wrong else "-", len(latest)))
+
+
+def check_drifting_picture(t, name, saver, shot):
     total = h.SCREEN_W * h.SCREEN_H
     moved = h.pixels_differing(shot, t.backdrop_image)
     t.results.check("%s: after two seconds the picture has drifted" % name, moved > total // 10,
@@ -62,11 +77,13 @@ def check_drifting_picture(t, name, shot):
     t.results.check("%s: every pixel is a desktop pixel: no invented colour, no black area" % name,
                     invented == 0 and black < total // 200,
                     "%d invented, %d black" % (invented, black))
+    check_strips(t, name, saver, shot)
     time.sleep(0.5)
     later = t.screenshot("%s-later" % name)
     t.results.check("%s: and keeps moving" % name, h.pixels_differing(later, shot) > total // 100)
     t.results.check("%s: half a second later still only desktop pixels" % name,
                     h.invented_colours(later) == 0 and h.black_pixels(later) < total // 200)
+    check_strips(t, name + ", half a second later", saver, later)
 
 
 def check_input_ignored(t, name, saver, window):
@@ -155,7 +172,7 @@ def one_run(t, number, density_name, ini, button):
         time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
         shot = t.screenshot("run%d-after-2s" % number)
         if ini is None:
-            check_drifting_picture(t, name, shot)
+            check_drifting_picture(t, name, saver, shot)
         else:
             check_still_picture(t, name, shot)
         check_input_ignored(t, name, saver, window)
@@ -187,4 +204,4 @@ def body(t):
 
 
 if __name__ == "__main__":
-    h.main("run_mode", body)
+    h.main("run_mode", body, relay_also=["gdi32.StretchBlt"])

@@ -90,12 +90,6 @@ class Dialog:
                 if c.text(1) == h.DENSITY_KEY]
 
 
-def set_relay(t):
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
-                    "/d", ";".join([h.RELAY_INCLUDE] + EXTRA_RELAY), "/f"], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
 def ini_value(folder):
     path = os.path.join(folder, "Torvane.ini")
     if not os.path.exists(path):
@@ -299,11 +293,10 @@ def unwritable_folder(t):
 
 
 def body(t):
-    set_relay(t)
     window_and_background(t)
     spinner_and_saving(t)
     unwritable_folder(t)
 
 
 if __name__ == "__main__":
-    h.main("settings_dialog", body)
+    h.main("settings_dialog", body, relay_also=EXTRA_RELAY)
