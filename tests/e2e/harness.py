@@ -519,10 +519,10 @@ class Harness:
                 f.write(ini)
         return folder
 
-    def start_saver(self, *args, ini=None, relay=True, events=False):
+    def start_saver(self, *args, ini=None, relay=True, events=False, folder=None):
         """Starts a fresh copy of the saver with the given command-line
-        arguments."""
-        saver = Saver(self, self.new_copy(ini), args, relay, events)
+        arguments, or the Torvane.scr already in folder."""
+        saver = Saver(self, folder or self.new_copy(ini), args, relay, events)
         self._started.append(saver)
         return saver
 

@@ -1,0 +1,131 @@
+"""The release package as a user gets it: Torvane-VERSION-win64.zip and its
+checksum file from the build, its list of files, what each holds (the
+built program, the Japanese guide as a file Notepad reads, the licence),
+and the unpacked Torvane.scr run with /s and ended by one click."""
+
+import hashlib
+import os
+import re
+import time
+import zipfile
+
+import harness as h
+
+ENTRIES = ["Torvane.scr", "Torvane-guide-ja.txt", "LICENSE.txt"]
+BOM = b"\xef\xbb\xbf"
+SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+# Texts of the program the guide quotes; each must be the program's own, as
+# it shows them (UTF-16) or hands them to the system (code page 932).
+QUOTED = ["Torvaneの設定", "次元密度", "↓high", "ｷｬﾝｾﾙ", "設定を保存できませんでした。", "Torvane.ini"]
+
+
+def project_version(build_dir):
+    with open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8") as cache:
+        return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(\S+)$", cache.read(), re.M).group(1)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def notepad_lines(data):
+    """The lines of a UTF-8 text with a byte-order mark and CRLF line ends,
+    or None when it is not one."""
+    if not data.startswith(BOM) or not data.endswith(b"\r\n"):
+        return None
+    body = data[len(BOM):]
+    if body.replace(b"\r\n", b"").count(b"\n") or body.replace(b"\r\n", b"").count(b"\r"):
+        return None
+    try:
+        return body.decode("utf-8").split("\r\n")[:-1]
+    except UnicodeDecodeError:
+        return None
+
+
+def check_package(t, version):
+    r = t.results
+    name = "Torvane-%s-win64.zip" % version
+    path = os.path.join(t.build_dir, name)
+    if not r.check("the build made %s" % name, os.path.exists(path)):
+        return None
+    digest = hashlib.sha256(read(path)).hexdigest()
+    checksum = path + ".sha256"
+    listed = read(checksum).decode("ascii") if os.path.exists(checksum) else None
+    r.check("%s.sha256 holds the zip's SHA-256 as sha256sum writes it" % name,
+            listed == "%s  %s\n" % (digest, name), "%r, zip %s" % (listed, digest))
+
+    with zipfile.ZipFile(path) as archive:
+        infos = archive.infolist()
+        r.check("the zip holds %s, in this order" % ", ".join(ENTRIES), [i.filename for i in infos] == ENTRIES,
+                "%s" % [i.filename for i in infos])
+        r.check("every entry's stored checksum matches its contents", archive.testzip() is None)
+        r.check("no time stamp of the build inside: every entry dated 1980-01-01 00:00",
+                all(i.date_time == (1980, 1, 1, 0, 0, 0) for i in infos), "%s" % [i.date_time for i in infos])
+        folder = os.path.join(t.work, "unpacked")
+        archive.extractall(folder)
+    return folder
+
+
+def check_contents(t, folder, version):
+    r = t.results
+    program = read(os.path.join(folder, "Torvane.scr"))
+    built = read(t.scr)
+    r.check("the unpacked Torvane.scr is the built one, byte for byte",
+            hashlib.sha256(program).digest() == hashlib.sha256(built).digest())
+
+    guide = notepad_lines(read(os.path.join(folder, "Torvane-guide-ja.txt")))
+    if r.check("the guide is UTF-8 with a byte-order mark and CRLF line ends only", guide is not None):
+        text = "\n".join(guide)
+        r.check("the guide's title names the version", version in guide[0], guide[0])
+        r.check("the guide is the Japanese guide, without markup for pictures or links",
+                "使い方" in guide[0] and "![" not in text and "](" not in text)
+        for quoted in QUOTED:
+            in_program = quoted.encode("utf-16-le") in program or quoted.encode("cp932") in program
+            r.check("the guide quotes %s as the program has it" % quoted, quoted in text and in_program,
+                    "in guide %s, in program %s" % (quoted in text, in_program))
+
+    licence = notepad_lines(read(os.path.join(folder, "LICENSE.txt")))
+    with open(os.path.join(SOURCE_DIR, "LICENSE"), encoding="utf-8") as f:
+        expected = f.read().splitlines()
+    r.check("LICENSE.txt is the project's MIT licence with CRLF line ends", licence == expected
+            and expected[0] == "MIT License" and any("Torvane Project" in line for line in expected))
+
+
+def run_unpacked(t, folder):
+    r = t.results
+    if not r.check("desktop window shows", t.start_backdrop()):
+        return
+    saver = t.start_saver("/s", folder=folder, relay=False)
+    window = t.wait_window(h.SAVER_TITLE, saver)
+    if not r.check("the unpacked Torvane.scr /s starts the saver", window is not None):
+        saver.stop()
+        return
+    geometry = t.geometry(window)
+    r.check("its window covers the screen", geometry == (0, 0, h.SCREEN_W, h.SCREEN_H), "%s" % (geometry,))
+    # A second is enough to see the default density move the picture.
+    time.sleep(1.0)
+    shot = t.screenshot("unpacked-after-1s")
+    total = h.SCREEN_W * h.SCREEN_H
+    moved = h.pixels_differing(shot, t.backdrop_image)
+    r.check("the picture drifts, made of desktop pixels only",
+            moved > total // 20 and h.invented_colours(shot) == 0, "%d pixels moved" % moved)
+    t.click(1)
+    code = saver.wait_exit(3.0)
+    r.check("one click ends it with exit status 0", code == 0, "exit code %s" % code)
+    saver.stop()
+    t.stop_backdrop()
+
+
+def body(t):
+    version = project_version(t.build_dir)
+    folder = check_package(t, version)
+    if folder is None:
+        return
+    check_contents(t, folder, version)
+    run_unpacked(t, folder)
+
+
+if __name__ == "__main__":
+    h.main("package", body)
