@@ -21,17 +21,14 @@ fi
 
 # No display: run on a virtual one, look at it, then click to end.
 source tools/wine/xvfb.sh
+source tools/wine/desktop.sh
 start_xvfb 1024x768
 trap stop_xvfb EXIT
 shots=$root/build/windows/artifacts/run
 mkdir -p "$shots"
 backdrop=$shots/desktop.png
-convert -size 1024x768 gradient:'#2a5d8f-#7fb3d5' -fill '#f0f0f0' -draw 'rectangle 120,100 520,400' \
-  -fill '#3070c0' -draw 'rectangle 120,100 520,124' -fill '#ffffff' -draw 'rectangle 600,300 900,600' \
-  -fill '#202020' -draw 'rectangle 0,738 1024,768' "$backdrop"
-display -geometry 1024x768+0+0 -borderwidth 0 "$backdrop" &
-viewer=$!
-sleep 1.5
+draw_desktop "$backdrop"
+show_desktop "$backdrop"
 wine "$scr" "$@" &
 saver=$!
 elapsed=0
@@ -52,4 +49,4 @@ if kill -0 $saver 2>/dev/null; then
 fi
 wait $saver
 echo "saver ended with status $?"
-kill $viewer 2>/dev/null
+kill "$TORVANE_DESKTOP_PID" 2>/dev/null
