@@ -1027,13 +1027,6 @@ std::string Png(const Pixels& p, int zoom) {
   return png;
 }
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder = path;
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
 // The six faces of a dialog-sized button side by side, as the screen shows
 // them, written beside the test program for a person to look at.
 TEST_F(CommandTest, SixFacesOfADialogButtonGoToAPicture) {
@@ -1082,7 +1075,7 @@ TEST_F(CommandTest, SixFacesOfADialogButtonGoToAPicture) {
   }
   ReleaseCapture();
   const UINT codePage = GetACP();
-  const std::wstring name = ProgramFolder() + L"\\command_faces_cp" + std::to_wstring(codePage);
+  const std::wstring name = wintest::ProgramFolder() + L"\\command_faces_cp" + std::to_wstring(codePage);
   EXPECT_TRUE(wintest::WriteFileBytes(name + L".png", Png(sheet, 1)));
   EXPECT_TRUE(wintest::WriteFileBytes(name + L"_x4.png", Png(sheet, 4)));
 }

@@ -456,7 +456,7 @@ TEST_F(SettingsDialog, OkWritesTheSpinnersValueWithALeadingBlankAndCloses) {
   EXPECT_EQ(writes[0].key, torvane::kDensityKey);
   EXPECT_EQ(writes[0].value, " 7");
   EXPECT_EQ(writes[0].file, Marzul_B::SettingsPath());
-  EXPECT_EQ(Marzul_B::SettingsPath(), rt::ToAnsi(rt::App::Path()) + "\\Torvane.ini");
+  EXPECT_EQ(Marzul_B::SettingsPath(), rt::ToAnsi(wintest::ProgramFolder() + L"\\Torvane.ini"));
   EXPECT_FALSE(d.Loaded());
   EXPECT_TRUE(g_messages.empty());
   Marzul_B::LoadDensity();

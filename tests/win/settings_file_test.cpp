@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "runtime/app_screen.h"
 #include "runtime/system_api.h"
 #include "runtime/text.h"
 #include "startup/marzul_b.h"
@@ -65,7 +64,7 @@ class SettingsFile : public testing::Test {
 
 TEST_F(SettingsFile, PathIsTheProgramFolderAndTheFileName) {
   const std::string path = Marzul_B::SettingsPath();
-  EXPECT_EQ(path, rt::ToAnsi(rt::App::Path()) + "\\Torvane.ini");
+  EXPECT_EQ(path, rt::ToAnsi(wintest::ProgramFolder() + L"\\Torvane.ini"));
   Marzul_B::LoadDensity();
   EXPECT_EQ(g_lastReadFile, path);
 }

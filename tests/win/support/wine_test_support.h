@@ -32,6 +32,10 @@ class TempFolder {
   std::wstring path_;
 };
 
+// The test program's folder, from the module's own file name: what a check
+// compares against must not come from the code under test.
+std::wstring ProgramFolder();
+
 // Writes bytes to a file; reads a whole file.
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
