@@ -1075,7 +1075,8 @@ TEST_F(CommandTest, SixFacesOfADialogButtonGoToAPicture) {
   }
   ReleaseCapture();
   const UINT codePage = GetACP();
-  const std::wstring name = wintest::ProgramFolder() + L"\\command_faces_cp" + std::to_wstring(codePage);
+  const std::wstring name =
+      wintest::ProgramFolder() + L"\\command_faces_cp" + std::to_wstring(codePage);
   EXPECT_TRUE(wintest::WriteFileBytes(name + L".png", Png(sheet, 1)));
   EXPECT_TRUE(wintest::WriteFileBytes(name + L"_x4.png", Png(sheet, 4)));
 }
