@@ -244,17 +244,27 @@ TEST(CommandLogic, StoredValuesThatDoNotConvertAreSkipped) {
       {"FirstRun", std::int64_t{-1}},       {"FontColour", std::int64_t{0x100000000}},
       {"Enabled", std::wstring(L"maybe")},  {"Font", std::wstring(L"Arial")},
   };
-  for (const Case& c : cases) {
-    CommandProperties before = Initialised();
-    before.Caption = L"kept";
-    before.FontColour = 0x123456;
-    rt::PropertyBag bag;
-    bag.Set("Caption", std::wstring(L"kept"));
-    bag.Set("FontColour", std::int64_t{0x123456});
-    bag.Set(c.key, c.stored);
-    CommandProperties read = before;
-    ReadCommandProperties(bag, ambient, read);
-    EXPECT_EQ(read, before) << c.key;
+  // What the instance held before the read: near the defaults, and every
+  // property away from its default, so that a reader that put the default
+  // in place of a bad value cannot pass for one that kept the old value.
+  CommandProperties nearDefaults = Initialised();
+  nearDefaults.Caption = L"kept";
+  nearDefaults.FontColour = 0x123456;
+  CommandProperties noDefaults = nearDefaults;
+  noDefaults.EnabledFlag = false;
+  noDefaults.FirstRun = 0;
+  noDefaults.BackStyle = 0;
+  noDefaults.Font.Weight = 700;
+  noDefaults.Font.Italic = true;
+  for (const CommandProperties& before : {nearDefaults, noDefaults}) {
+    for (const Case& c : cases) {
+      rt::PropertyBag bag;
+      WriteCommandProperties(bag, ambient, before);
+      bag.Set(c.key, c.stored);
+      CommandProperties read = before;
+      ReadCommandProperties(bag, ambient, read);
+      EXPECT_EQ(read, before) << c.key << (before.EnabledFlag ? "" : ", from no defaults");
+    }
   }
   // FirstRun 0 in the bag loads a fresh instance.
   rt::PropertyBag fresh;
