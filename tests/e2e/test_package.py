@@ -1,7 +1,8 @@
 """The release package as a user gets it: Torvane-VERSION-win64.zip and its
 checksum file from the build, its list of files, what each holds (the
 built program, the Japanese guide as a file Notepad reads, the licence),
-and the unpacked Torvane.scr run with /s and ended by one click."""
+the guide's links, and the unpacked Torvane.scr run with /s and ended by
+one click."""
 
 import hashlib
 import os
@@ -93,6 +94,22 @@ def check_contents(t, folder, version):
             and expected[0] == "MIT License" and any("Torvane Project" in line for line in expected))
 
 
+def check_links(t):
+    """The README and the guide point at each other, and every picture and
+    file the guide points at is there."""
+    r = t.results
+    guide = os.path.join(SOURCE_DIR, "docs", "guide-ja.md")
+    with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as f:
+        r.check("the README links the guide", "](docs/guide-ja.md)" in f.read())
+    with open(guide, encoding="utf-8") as f:
+        targets = re.findall(r"\]\(([^)]+)\)", f.read())
+    local = [target for target in targets if not target.startswith("http")]
+    missing = [target for target in local if not os.path.exists(os.path.join(os.path.dirname(guide), target))]
+    r.check("the guide links the README, and what it points at exists",
+            "../README.md" in local and any(target.endswith(".png") for target in local) and not missing,
+            "missing %s" % missing)
+
+
 def run_unpacked(t, folder):
     r = t.results
     if not r.check("desktop window shows", t.start_backdrop()):
@@ -124,6 +141,7 @@ def body(t):
     if folder is None:
         return
     check_contents(t, folder, version)
+    check_links(t)
     run_unpacked(t, folder)
 
 
