@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
+#include <utility>
 
+#include "tests/unit/spring_reference.h"
 #include "tests/unit/trajectory.h"
 
 namespace torvane {
@@ -135,6 +138,92 @@ TEST(SpringModel, TrajectoryDigestIsStable) {
   std::string text;
   ASSERT_TRUE(std::getline(expected, text));
   EXPECT_EQ(std::stoull(text, nullptr, 16), digest);
+  EXPECT_EQ(std::stoull(text, nullptr, 16), reference::Digest(100000))
+      << "the stored digest is not the one the motion as described gives";
+}
+
+std::uint32_t Bits(float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+TEST(SpringModel, StepsExactlyAsTheMotionWrittenFromItsDescription) {
+  SpringState s = Started(512, 384, 3);
+  reference::Motion m;
+  for (int i = 0; i <= 100000; ++i) {
+    ASSERT_EQ(Bits(s.PosX), Bits(m.x)) << "x after " << i << " steps";
+    ASSERT_EQ(Bits(s.PosY), Bits(m.y)) << "y after " << i << " steps";
+    ASSERT_EQ(Bits(s.VelX), Bits(m.vx)) << "velocity x after " << i << " steps";
+    ASSERT_EQ(Bits(s.VelY), Bits(m.vy)) << "velocity y after " << i << " steps";
+    ASSERT_EQ(s.PixelX, reference::PixelX(m, 3, 512)) << "after " << i << " steps";
+    ASSERT_EQ(s.PixelY, reference::PixelY(m, 3, 384)) << "after " << i << " steps";
+    StepMotion(s, 3);
+    m.Step();
+  }
+}
+
+// How far the point swings from the centre over a few hundred ticks.
+struct Swing {
+  int Left = 0;
+  int Right = 0;
+  int Up = 0;
+  int Down = 0;
+  friend bool operator==(const Swing&, const Swing&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Swing& s) {
+  return out << "left " << s.Left << ", right " << s.Right << ", up " << s.Up << ", down "
+             << s.Down;
+}
+
+template <typename PixelAfterStep>
+Swing SwingOf(PixelAfterStep next) {
+  Swing swing;
+  for (int i = 0; i < 400; ++i) {
+    const auto [x, y] = next();
+    swing.Left = std::max(swing.Left, 512 - x);
+    swing.Right = std::max(swing.Right, x - 512);
+    swing.Up = std::max(swing.Up, 384 - y);
+    swing.Down = std::max(swing.Down, y - 384);
+  }
+  return swing;
+}
+
+TEST(SpringModel, LargerDensitiesSwingItFurther) {
+  const auto swingAt = [](std::int16_t density) {
+    SpringState s = Started(512, 384, density);
+    return SwingOf([&s, density] {
+      StepMotion(s, density);
+      return std::pair<int, int>(s.PixelX, s.PixelY);
+    });
+  };
+  const auto describedAt = [](int density) {
+    reference::Motion m;
+    return SwingOf([&m, density] {
+      m.Step();
+      return std::pair<int, int>(reference::PixelX(m, density, 512).value(),
+                                 reference::PixelY(m, density, 384).value());
+    });
+  };
+  for (const int density : {1, 3, 9, -3}) {
+    EXPECT_EQ(swingAt(static_cast<std::int16_t>(density)), describedAt(density))
+        << "density " << density;
+  }
+  const Swing one = swingAt(1);
+  const Swing three = swingAt(3);
+  const Swing nine = swingAt(9);
+  EXPECT_TRUE(one.Left < three.Left && three.Left < nine.Left)
+      << one << " / " << three << " / " << nine;
+  EXPECT_TRUE(one.Right < three.Right && three.Right < nine.Right);
+  EXPECT_TRUE(one.Up < three.Up && three.Up < nine.Up);
+  EXPECT_TRUE(one.Down < three.Down && three.Down < nine.Down);
+  // Three times the density, three times the swing (to a pixel of rounding).
+  EXPECT_NEAR(nine.Left, 3 * three.Left, 3);
+  EXPECT_NEAR(nine.Up, 3 * three.Up, 3);
+  // The mirror: what swings left at 3 swings right at -3, and up for down.
+  const Swing mirrored = swingAt(-3);
+  EXPECT_EQ(mirrored, (Swing{three.Right, three.Left, three.Down, three.Up}));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
+#include "tests/unit/float_digest.h"
 #include "warp/spring_model.h"
 
 namespace torvane {
@@ -14,22 +14,15 @@ inline std::uint64_t TrajectoryDigest(int steps) {
   s.CentreX = 512;
   s.CentreY = 384;
   InitialiseSprings(s, 3);
-  std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-  const auto mix = [&](float f) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    for (int i = 0; i < 4; ++i) {
-      hash = (hash ^ ((bits >> (8 * i)) & 0xFFU)) * 1099511628211ULL;
-    }
-  };
+  FloatDigest digest;
   for (int i = 0; i < steps; ++i) {
     StepMotion(s, 3);
-    mix(s.PosX);
-    mix(s.PosY);
-    mix(s.VelX);
-    mix(s.VelY);
+    digest.Mix(s.PosX);
+    digest.Mix(s.PosY);
+    digest.Mix(s.VelX);
+    digest.Mix(s.VelY);
   }
-  return hash;
+  return digest.Value();
 }
 
 }  // namespace torvane
