@@ -3,6 +3,7 @@
 #include <cctype>
 #include <utility>
 
+#include "runtime/app_screen.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
 
@@ -102,19 +103,33 @@ void Command::DrawFace(Picture picture) {
   torvane::UpdateFaceEdges(w, h, edges_);
   Cls();
   PaintGradient();
-  HBITMAP skin = SkinOf(picture);
-  for (const auto& piece : torvane::FacePieces(edges_)) {
-    if (piece) {
-      PaintPicture(skin, piece->X1, piece->Y1, piece->Width1, piece->Height1, piece->X2, piece->Y2,
-                   piece->Width2, piece->Height2);
-    }
-  }
+  PaintFrame(SkinOf(picture));
   Refresh();
   LblMsg_.SetTop(torvane::CaptionTop(h, LblMsg_.Height()));
   LblMsg_.SetLeft(0.0F);
   LblMsg_.SetWidth(static_cast<float>(w));
   lastPicture_ = picture;
   ++drawCount_;
+}
+
+void Command::PaintFrame(HBITMAP skin) {
+  BITMAP bm{};
+  if (skin == nullptr || GetObjectW(skin, sizeof bm, &bm) == 0) {
+    return;
+  }
+  // Placed on whole pixels here, where the picture's own size is known.
+  SetScaleMode(3);
+  for (const auto& piece : torvane::FacePieces(edges_)) {
+    const auto pixels =
+        piece ? torvane::PlacePiece(*piece, rt::Screen::TwipsPerPixelX(), bm.bmWidth, bm.bmHeight)
+              : std::nullopt;
+    if (pixels) {
+      const torvane::PixelRect& d = pixels->Destination;
+      const torvane::PixelRect& s = pixels->Source;
+      PaintPicture(skin, d.Left, d.Top, d.Width, d.Height, s.Left, s.Top, s.Width, s.Height);
+    }
+  }
+  SetScaleMode(1);
 }
 
 bool Command::PaintGradient() {

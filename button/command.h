@@ -78,6 +78,8 @@ class Command : public rt::Control, public rt::UserControl {
   void ShowNormalFace();
   void DrawFace(torvane::Picture picture);
   bool PaintGradient();
+  // The eight frame pieces of the state picture.
+  void PaintFrame(HBITMAP skin);
   HBITMAP SkinOf(torvane::Picture picture) const;
   torvane::CommandProperties Properties() const;
 

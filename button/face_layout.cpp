@@ -1,6 +1,7 @@
 #include "button/face_layout.h"
 
 #include "runtime/conversions.h"
+#include "runtime/scale_rect.h"
 
 namespace torvane {
 namespace {
@@ -89,6 +90,19 @@ std::array<std::optional<FacePiece>, 8> FacePieces(const FaceEdges& edges) {
   pieces[7] = FacePiece{FrameOriginX, CornerHeight, std::nullopt, edgeHeight,
                         FrameOriginX, CornerHeight, CornerWidth,  SourceEdgeHeight};
   return pieces;
+}
+
+std::optional<PiecePixels> PlacePiece(const FacePiece& piece, double faceTwipsPerPixel,
+                                      int skinWidthPixels, int skinHeightPixels) {
+  const auto destination =
+      ScaleToPixelRect(piece.X1, piece.Y1, piece.Width1.value_or(piece.Width2),
+                       piece.Height1.value_or(piece.Height2), faceTwipsPerPixel);
+  const auto source = ScaleToPixelRect(piece.X2, piece.Y2, piece.Width2, piece.Height2,
+                                       SkinWidth / skinWidthPixels, SkinHeight / skinHeightPixels);
+  if (!destination || !source) {
+    return std::nullopt;
+  }
+  return PiecePixels{*destination, *source};
 }
 
 float CaptionTop(double height, float labelHeight) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "warp/frame_geometry.h"
+
 namespace torvane {
 
 inline constexpr double FrameOriginX = 1.0;
@@ -44,6 +46,19 @@ struct FacePiece {
 // 60 + EdgeHeight, 16-bit sums: a piece whose position overflows is nullopt
 // and is not drawn.
 std::array<std::optional<FacePiece>, 8> FacePieces(const FaceEdges& edges);
+
+// One piece on whole pixels. The geometry is in the design's twips, 15 to a
+// 96-DPI pixel, which are the twips of every scale: the destination goes onto
+// the face at its present twips per pixel, and the source onto the state
+// picture as it was drawn for that scale, which spans SkinWidth x SkinHeight
+// whatever its pixel size. Pieces that meet in twips meet in pixels, on the
+// face and in the picture. nullopt when an edge does not fit in 32 bits.
+struct PiecePixels {
+  PixelRect Destination;
+  PixelRect Source;
+};
+std::optional<PiecePixels> PlacePiece(const FacePiece& piece, double faceTwipsPerPixel,
+                                      int skinWidthPixels, int skinHeightPixels);
 
 // The caption label's Top: (H - label height - 20) / 2 in single precision.
 float CaptionTop(double height, float labelHeight);

@@ -35,12 +35,16 @@ std::wstring App::Path() {
   return torvane::AppFolderFromModulePath(module);
 }
 
-int Screen::TwipsPerPixelX() {
-  static const int twips = 1440 / PixelsPerInch(LOGPIXELSX);
+int Screen::Dpi() {
+  static const int dpi = PixelsPerInch(LOGPIXELSX);
+  return dpi;
+}
+double Screen::TwipsPerPixelX() {
+  static const double twips = 1440.0 / PixelsPerInch(LOGPIXELSX);
   return twips;
 }
-int Screen::TwipsPerPixelY() {
-  static const int twips = 1440 / PixelsPerInch(LOGPIXELSY);
+double Screen::TwipsPerPixelY() {
+  static const double twips = 1440.0 / PixelsPerInch(LOGPIXELSY);
   return twips;
 }
 double Screen::Width() {

@@ -14,8 +14,12 @@ std::wstring Path();
 }  // namespace App
 
 namespace Screen {
-int TwipsPerPixelX();
-int TwipsPerPixelY();
+// The system's dots per inch (96 at 100 %, 144 at 150 %, ...). The design's
+// pixels are 96-DPI pixels: pictures are drawn at Dpi / 96 of their size.
+int Dpi();
+// 1440 / DPI, kept fractional: 7.5 at 192 DPI, 8.57... at 168.
+double TwipsPerPixelX();
+double TwipsPerPixelY();
 // The primary screen's size in twips.
 double Width();
 double Height();

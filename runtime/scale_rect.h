@@ -12,5 +12,8 @@ namespace torvane {
 // nullopt when an edge does not fit in 32 bits.
 std::optional<PixelRect> ScaleToPixelRect(double x, double y, double width, double height,
                                           double unitsPerPixel);
+// The same with a unit of its own for each axis.
+std::optional<PixelRect> ScaleToPixelRect(double x, double y, double width, double height,
+                                          double unitsPerPixelX, double unitsPerPixelY);
 
 }  // namespace torvane

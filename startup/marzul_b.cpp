@@ -25,8 +25,8 @@ bool AnotherCopyRuns() {
          system.FindWindowW(nullptr, kSettingsTitle) != nullptr;
 }
 
-std::int16_t TwipsOrOverflow(LONG pixels, int twipsPerPixel) {
-  const auto twips = torvane::RoundToInt16(static_cast<double>(pixels) * twipsPerPixel);
+std::int16_t TwipsOrOverflow(LONG pixels, double twipsPerPixel) {
+  const auto twips = torvane::RoundToInt16(pixels * twipsPerPixel);
   if (!twips) {
     rt::ReportAndEnd(rt::RuntimeError::Overflow);
   }

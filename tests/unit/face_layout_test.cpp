@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
-
-#include "runtime/scale_rect.h"
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -17,20 +17,47 @@ struct PixelPiece {
   PixelRect source;
 };
 
-// The eight pieces of a face of W x H twips, on whole pixels.
-std::array<PixelPiece, 8> PiecesInPixels(double width, double height) {
+// The eight pieces of a face of W x H twips, on whole pixels, cut from a
+// picture of skinWidth x skinHeight pixels.
+std::array<PixelPiece, 8> PiecesInPixels(double width, double height,
+                                         double twipsPerPixel = kTwipsPerPixel, int skinWidth = 64,
+                                         int skinHeight = 25) {
   FaceEdges edges;
   UpdateFaceEdges(width, height, edges);
   std::array<PixelPiece, 8> out{};
   const auto pieces = FacePieces(edges);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const FacePiece& p = pieces[i].value();
-    const auto dst = ScaleToPixelRect(p.X1, p.Y1, p.Width1.value_or(p.Width2),
-                                      p.Height1.value_or(p.Height2), kTwipsPerPixel);
-    const auto src = ScaleToPixelRect(p.X2, p.Y2, p.Width2, p.Height2, kTwipsPerPixel);
-    out[i] = PixelPiece{dst.value(), src.value()};
+    const auto placed = PlacePiece(pieces[i].value(), twipsPerPixel, skinWidth, skinHeight);
+    out[i] = PixelPiece{placed.value().Destination, placed.value().Source};
   }
   return out;
+}
+
+// Whether the rectangles cover the ring of `inset` pixels inside a w x h
+// rectangle exactly once each, and nothing else.
+::testing::AssertionResult TileTheFrame(const std::vector<PixelRect>& pieces, int w, int h,
+                                        int inset) {
+  std::vector<int> count(static_cast<std::size_t>(w) * h, 0);
+  for (const PixelRect& r : pieces) {
+    for (int y = r.Top; y < r.Top + r.Height; ++y) {
+      for (int x = r.Left; x < r.Left + r.Width; ++x) {
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+          return ::testing::AssertionFailure() << "outside at " << x << "," << y;
+        }
+        ++count[static_cast<std::size_t>(y) * w + x];
+      }
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool frame = x < inset || y < inset || x >= w - inset || y >= h - inset;
+      const int n = count[static_cast<std::size_t>(y) * w + x];
+      if (n != (frame ? 1 : 0)) {
+        return ::testing::AssertionFailure() << n << " pieces at " << x << "," << y;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(FaceLayout, PiecesCutThePictureAtColumns4And60AndRows4And21) {
@@ -68,6 +95,46 @@ TEST(FaceLayout, PiecesCutThePictureAtColumns4And60AndRows4And21) {
   EXPECT_EQ(PiecesInPixels(1335, 375)[1].destination.Width, 81);
   EXPECT_EQ(PiecesInPixels(1335, 375)[3].destination.Height, 17);
   EXPECT_EQ(PiecesInPixels(1335, 420)[7].destination.Height, 20);
+}
+
+TEST(FaceLayout, AtEveryScaleThePiecesTileTheFaceAndThePictureDrawnForIt) {
+  struct Case {
+    int dpi;
+    int skinHeight;  // 25 design pixels at the scale, as the picture was drawn
+  };
+  // The five scales; 144 and 168 also with the picture's height rounded
+  // the other way.
+  const Case cases[] = {{96, 25}, {120, 31}, {144, 38}, {144, 37}, {168, 44}, {168, 43}, {192, 50}};
+  for (const Case& c : cases) {
+    const double twipsPerPixel = 1440.0 / c.dpi;
+    const int corner = 4 * c.dpi / 96;
+    const int skinWidth = 64 * c.dpi / 96;
+    // The dialog's button, a skin-sized face and the design size, in the
+    // whole pixels the window gets.
+    for (const double designWidth : {89.0, 64.0, 117.0}) {
+      const int w = static_cast<int>(std::lround(designWidth * c.dpi / 96));
+      const int h = static_cast<int>(std::lround(25.0 * c.dpi / 96));
+      SCOPED_TRACE(::testing::Message()
+                   << c.dpi << " DPI, skin height " << c.skinHeight << ", " << w << "x" << h);
+      const auto p = PiecesInPixels(w * twipsPerPixel, h * twipsPerPixel, twipsPerPixel, skinWidth,
+                                    c.skinHeight);
+      std::vector<PixelRect> destinations;
+      std::vector<PixelRect> sources;
+      for (const PixelPiece& piece : p) {
+        destinations.push_back(piece.destination);
+        sources.push_back(piece.source);
+      }
+      EXPECT_TRUE(TileTheFrame(destinations, w, h, corner));
+      EXPECT_TRUE(TileTheFrame(sources, skinWidth, c.skinHeight, corner));
+      // Corners are copied pixel for pixel.
+      for (const std::size_t i : {0U, 2U, 4U, 6U}) {
+        EXPECT_EQ(p[i].destination.Width, corner) << i;
+        EXPECT_EQ(p[i].destination.Height, corner) << i;
+        EXPECT_EQ(p[i].source.Width, corner) << i;
+        EXPECT_EQ(p[i].source.Height, corner) << i;
+      }
+    }
+  }
 }
 
 TEST(FaceLayout, TwipRectanglesAreThoseOfTheFrameTable) {

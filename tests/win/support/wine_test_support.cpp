@@ -1,5 +1,6 @@
 #include "tests/win/support/wine_test_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -105,6 +106,122 @@ HBITMAP MakeCoordinateBitmap(int width, int height) {
     }
   }
   return bitmap;
+}
+
+// The pixels a DC shows in (x, y, w, h), through a 32-bit DIB.
+Pixels Grab(HDC source, int x, int y, int w, int h) {
+  Pixels p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  std::uint32_t* bits = nullptr;
+  HBITMAP dib = rt::CreatePixelBitmap(w, h, &bits);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  BitBlt(dc, 0, 0, w, h, source, x, y, SRCCOPY);
+  GdiFlush();
+  const std::uint32_t* px = bits;
+  for (std::size_t i = 0; i < p.Data.size(); ++i) {
+    p.Data[i] = px[i] & 0xFFFFFF;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  return p;
+}
+
+Pixels OfBitmap(HBITMAP bitmap) {
+  BITMAP bm{};
+  GetObjectW(bitmap, sizeof bm, &bm);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  Pixels p = Grab(dc, 0, 0, bm.bmWidth, bm.bmHeight);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return p;
+}
+
+Pixels OfImage(const rt::PersistentImage& image) {
+  return Grab(image.Dc(), 0, 0, image.Width(), image.Height());
+}
+
+// What the window shows on screen, labels included.
+Pixels OfWindow(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  HDC dc = GetDC(hwnd);
+  Pixels p = Grab(dc, 0, 0, r.right, r.bottom);
+  ReleaseDC(hwnd, dc);
+  return p;
+}
+
+namespace {
+
+std::uint32_t Crc32(const std::string& bytes, std::size_t from) {
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    crc ^= static_cast<unsigned char>(bytes[i]);
+    for (int k = 0; k < 8; ++k) {
+      crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+  }
+  return ~crc;
+}
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<char>((v >> shift) & 0xFF));
+  }
+}
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  Put32(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = png.size();
+  png += type;
+  png += data;
+  Put32(png, Crc32(png, start));
+}
+
+}  // namespace
+
+// An RGB PNG of the pixels, each repeated `zoom` times each way; the image
+// data is deflate's stored blocks, which every reader takes.
+std::string Png(const Pixels& p, int zoom) {
+  const int w = p.Width * zoom;
+  const int h = p.Height * zoom;
+  std::string raw;
+  for (int y = 0; y < h; ++y) {
+    raw.push_back('\0');  // no filter
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = p.At(x / zoom, y / zoom);
+      raw.push_back(static_cast<char>((c >> 16) & 0xFF));
+      raw.push_back(static_cast<char>((c >> 8) & 0xFF));
+      raw.push_back(static_cast<char>(c & 0xFF));
+    }
+  }
+  std::string z = "\x78\x01";
+  for (std::size_t at = 0; at < raw.size(); at += 65535) {
+    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+    z.push_back(at + n == raw.size() ? 1 : 0);
+    z.push_back(static_cast<char>(n & 0xFF));
+    z.push_back(static_cast<char>(n >> 8));
+    z.push_back(static_cast<char>(~n & 0xFF));
+    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+    z.append(raw, at, n);
+  }
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const char c : raw) {
+    a = (a + static_cast<unsigned char>(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  Put32(z, (b << 16) | a);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  Put32(header, static_cast<std::uint32_t>(w));
+  Put32(header, static_cast<std::uint32_t>(h));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", z);
+  Chunk(png, "IEND", "");
+  return png;
 }
 
 }  // namespace wintest

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/form.h"
+#include "runtime/persistent_image.h"
 #include "runtime/system_api.h"
 
 namespace wintest {
@@ -44,6 +45,22 @@ std::string ReadFileBytes(const std::wstring& path);
 // red = x low byte, green = y low byte, blue = high nibbles (x >> 8, y >> 8).
 COLORREF CoordinateColour(int x, int y);
 HBITMAP MakeCoordinateBitmap(int width, int height);
+
+// 0x00RRGGBB pixels, top-down.
+struct Pixels {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Data;
+  std::uint32_t At(int x, int y) const { return Data[static_cast<std::size_t>(y) * Width + x]; }
+};
+// The pixels a DC shows in (x, y, w, h), through a 32-bit DIB.
+Pixels Grab(HDC source, int x, int y, int w, int h);
+Pixels OfBitmap(HBITMAP bitmap);
+Pixels OfImage(const rt::PersistentImage& image);
+// What the window shows on screen, labels included.
+Pixels OfWindow(HWND hwnd);
+// An RGB PNG of the pixels, each repeated `zoom` times each way.
+std::string Png(const Pixels& p, int zoom);
 
 // A bare form with a title bar, for tests that need a window of the runtime.
 class PlainForm : public rt::Form {
