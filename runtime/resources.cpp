@@ -1,12 +1,39 @@
 #include "runtime/resources.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "resources/resource_ids.h"
 
 namespace rt {
 namespace {
+
+// The DPIs the pictures were drawn for, ascending.
+constexpr std::array<int, 1> kDrawnDpis = {96};
+using DrawnIds = std::array<int, kDrawnDpis.size()>;
+
+// A bitmap drawn once per DPI of kDrawnDpis, and its size in 96-DPI pixels.
+struct StoredPicture {
+  DrawnIds Ids;
+  int Width;
+  int Height;
+};
+
+// In the order of the Skin enumeration.
+constexpr std::array<StoredPicture, 6> kSkins = {{
+    {{IDB_SKIN_NORMAL}, 64, 25},
+    {{IDB_SKIN_HIGHLIGHT}, 64, 25},
+    {{IDB_SKIN_PRESSED}, 64, 25},
+    {{IDB_SKIN_SELECTED}, 64, 25},
+    {{IDB_SKIN_HIGHLIGHT_SELECT}, 64, 25},
+    {{IDB_SKIN_DISABLE}, 64, 25},
+}};
+constexpr StoredPicture kSample = {{IDB_SAMPLE}, 320, 240};
+constexpr StoredPicture kPreview = {{IDB_PREVIEW}, 152, 112};
+
+constexpr int kPointerSize = 32;
 
 HMODULE ThisProgram() { return GetModuleHandleW(nullptr); }
 
@@ -22,18 +49,57 @@ HICON LoadIconResource(HMODULE module, int id, int size) {
   return static_cast<HICON>(LoadResourceImage(module, id, IMAGE_ICON, size, 0));
 }
 
-// In the order of the Skin enumeration.
-constexpr std::array<int, 6> kSkinIds = {IDB_SKIN_NORMAL,           IDB_SKIN_HIGHLIGHT,
-                                         IDB_SKIN_PRESSED,          IDB_SKIN_SELECTED,
-                                         IDB_SKIN_HIGHLIGHT_SELECT, IDB_SKIN_DISABLE};
+int RowBytes(int width) { return (width * 3 + 3) & ~3; }
+
+// `drawn` resampled to width x height, as a fresh 24-bit bottom-up DIB section.
+HBITMAP Resampled(HBITMAP drawn, int width, int height) {
+  DIBSECTION source{};
+  if (GetObjectW(drawn, sizeof source, &source) != static_cast<int>(sizeof source) ||
+      source.dsBm.bmBitsPixel != 24 || source.dsBmih.biHeight < 0) {
+    return nullptr;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, like the drawn ones
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (bitmap == nullptr) {
+    return nullptr;
+  }
+  GdiFlush();
+  torvane::ResampleSmooth({static_cast<std::uint8_t*>(source.dsBm.bmBits), source.dsBm.bmWidth,
+                           source.dsBm.bmHeight, source.dsBm.bmWidthBytes},
+                          {static_cast<std::uint8_t*>(pixels), width, height, RowBytes(width)});
+  return bitmap;
+}
+
+HBITMAP LoadScaledBitmap(HMODULE module, const StoredPicture& picture, int dpi) {
+  const int drawnDpi = torvane::ChooseDrawnDpi(kDrawnDpis, dpi);
+  const auto index = static_cast<std::size_t>(
+      std::distance(kDrawnDpis.begin(), std::find(kDrawnDpis.begin(), kDrawnDpis.end(), drawnDpi)));
+  HBITMAP drawn = LoadBitmapResource(module, picture.Ids[index]);
+  if (drawn == nullptr || drawnDpi == dpi) {
+    return drawn;
+  }
+  HBITMAP scaled = Resampled(drawn, torvane::ScaledPictureSize(picture.Width, dpi),
+                             torvane::ScaledPictureSize(picture.Height, dpi));
+  DeleteObject(drawn);
+  return scaled;
+}
 
 }  // namespace
 
-HBITMAP LoadSkinBitmap(HMODULE module, Skin skin) {
-  return LoadBitmapResource(module, kSkinIds[static_cast<std::size_t>(skin)]);
+HBITMAP LoadSkinBitmap(HMODULE module, Skin skin, int dpi) {
+  return LoadScaledBitmap(module, kSkins[static_cast<std::size_t>(skin)], dpi);
 }
-HBITMAP LoadSampleBitmap(HMODULE module) { return LoadBitmapResource(module, IDB_SAMPLE); }
-HBITMAP LoadPreviewBitmap(HMODULE module) { return LoadBitmapResource(module, IDB_PREVIEW); }
+HBITMAP LoadSampleBitmap(HMODULE module, int dpi) { return LoadScaledBitmap(module, kSample, dpi); }
+HBITMAP LoadPreviewBitmap(HMODULE module, int dpi) {
+  return LoadScaledBitmap(module, kPreview, dpi);
+}
 
 HICON LoadDialogIcon(HMODULE module, int size) {
   return LoadIconResource(module, IDI_TORVANE, size);
@@ -41,16 +107,19 @@ HICON LoadDialogIcon(HMODULE module, int size) {
 
 HICON LoadSaverIcon(HMODULE module, int size) { return LoadIconResource(module, IDI_SAVER, size); }
 
-HCURSOR LoadHandCursor(HMODULE module) {
-  // Size 0 without LR_DEFAULTSIZE: the pointer at its own 32 x 32, unscaled.
-  return static_cast<HCURSOR>(LoadResourceImage(module, IDC_HAND_POINTER, IMAGE_CURSOR, 0, 0));
+HCURSOR LoadHandCursor(HMODULE module, int dpi) {
+  // A drawn size, never one the system stretches to: a one-bit pointer
+  // cannot blend, and stretching moves the fingertip off the hot spot.
+  const int size =
+      torvane::ScaledPictureSize(kPointerSize, torvane::ChooseDrawnDpi(kDrawnDpis, dpi));
+  return static_cast<HCURSOR>(LoadResourceImage(module, IDC_HAND_POINTER, IMAGE_CURSOR, size, 0));
 }
 
-HBITMAP LoadSkinBitmap(Skin skin) { return LoadSkinBitmap(ThisProgram(), skin); }
-HBITMAP LoadSampleBitmap() { return LoadSampleBitmap(ThisProgram()); }
-HBITMAP LoadPreviewBitmap() { return LoadPreviewBitmap(ThisProgram()); }
+HBITMAP LoadSkinBitmap(Skin skin, int dpi) { return LoadSkinBitmap(ThisProgram(), skin, dpi); }
+HBITMAP LoadSampleBitmap(int dpi) { return LoadSampleBitmap(ThisProgram(), dpi); }
+HBITMAP LoadPreviewBitmap(int dpi) { return LoadPreviewBitmap(ThisProgram(), dpi); }
 HICON LoadDialogIcon(int size) { return LoadDialogIcon(ThisProgram(), size); }
 HICON LoadSaverIcon(int size) { return LoadSaverIcon(ThisProgram(), size); }
-HCURSOR LoadHandCursor() { return LoadHandCursor(ThisProgram()); }
+HCURSOR LoadHandCursor(int dpi) { return LoadHandCursor(ThisProgram(), dpi); }
 
 }  // namespace rt

@@ -6,26 +6,32 @@
 
 #include <windows.h>
 
+#include "runtime/picture_scale.h"
+
 namespace rt {
 
 // The push button's pictures, one for each visual state.
 enum class Skin { Normal, HighLight, Pressed, Selected, HighLightSelect, Disable };
 
-// Bitmaps come as DIB sections, so their pixels can be read back unchanged.
-HBITMAP LoadSkinBitmap(Skin skin);
-HBITMAP LoadSampleBitmap();
-HBITMAP LoadPreviewBitmap();
+// Bitmaps come as 24-bit bottom-up DIB sections, so their pixels can be read
+// back unchanged. At `dpi` a picture is its 96-DPI size x dpi / 96, rounded:
+// the one drawn for that scale, or a drawn one smoothly resampled to it.
+HBITMAP LoadSkinBitmap(Skin skin, int dpi = torvane::kDesignDpi);
+HBITMAP LoadSampleBitmap(int dpi = torvane::kDesignDpi);
+HBITMAP LoadPreviewBitmap(int dpi = torvane::kDesignDpi);
 // `size` in pixels: the image of that size, or the nearest one scaled to it.
 HICON LoadDialogIcon(int size);
 HICON LoadSaverIcon(int size);
-HCURSOR LoadHandCursor();
+// The pointer drawn for the scale (as bitmaps choose theirs, but never
+// resampled), its hot spot at the fingertip.
+HCURSOR LoadHandCursor(int dpi = torvane::kDesignDpi);
 
 // The same from another module, for example Torvane.scr loaded as a data file.
-HBITMAP LoadSkinBitmap(HMODULE module, Skin skin);
-HBITMAP LoadSampleBitmap(HMODULE module);
-HBITMAP LoadPreviewBitmap(HMODULE module);
+HBITMAP LoadSkinBitmap(HMODULE module, Skin skin, int dpi = torvane::kDesignDpi);
+HBITMAP LoadSampleBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
+HBITMAP LoadPreviewBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
 HICON LoadDialogIcon(HMODULE module, int size);
 HICON LoadSaverIcon(HMODULE module, int size);
-HCURSOR LoadHandCursor(HMODULE module);
+HCURSOR LoadHandCursor(HMODULE module, int dpi = torvane::kDesignDpi);
 
 }  // namespace rt

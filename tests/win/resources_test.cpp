@@ -5,12 +5,14 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -157,34 +159,56 @@ HMODULE ScrResources::module_ = nullptr;
 
 struct StoredBitmap {
   const char* Name;
-  Bitmap (*Load)(HMODULE);
-  const char* File;
+  Bitmap (*Load)(HMODULE, int dpi);
+  const char* File;  // the 96-DPI picture
   int Width;
   int Height;
 };
 
 template <rt::Skin skin>
-Bitmap LoadSkin(HMODULE m) {
-  return Bitmap(rt::LoadSkinBitmap(m, skin));
+Bitmap LoadSkin(HMODULE m, int dpi) {
+  return Bitmap(rt::LoadSkinBitmap(m, skin, dpi));
 }
-Bitmap LoadSample(HMODULE m) { return Bitmap(rt::LoadSampleBitmap(m)); }
-Bitmap LoadPreview(HMODULE m) { return Bitmap(rt::LoadPreviewBitmap(m)); }
+Bitmap LoadSample(HMODULE m, int dpi) { return Bitmap(rt::LoadSampleBitmap(m, dpi)); }
+Bitmap LoadPreview(HMODULE m, int dpi) { return Bitmap(rt::LoadPreviewBitmap(m, dpi)); }
+
+constexpr std::array<StoredBitmap, 8> kBitmaps = {{
+    {"Normal", LoadSkin<rt::Skin::Normal>, "resources/skins/Normal.bmp", 64, 25},
+    {"HighLight", LoadSkin<rt::Skin::HighLight>, "resources/skins/HighLight.bmp", 64, 25},
+    {"Pressed", LoadSkin<rt::Skin::Pressed>, "resources/skins/Pressed.bmp", 64, 25},
+    {"Selected", LoadSkin<rt::Skin::Selected>, "resources/skins/Selected.bmp", 64, 25},
+    {"HighLightSelect", LoadSkin<rt::Skin::HighLightSelect>, "resources/skins/HighLightSelect.bmp",
+     64, 25},
+    {"Disable", LoadSkin<rt::Skin::Disable>, "resources/skins/Disable.bmp", 64, 25},
+    {"sample", LoadSample, "resources/sample.bmp", 320, 240},
+    {"preview", LoadPreview, "resources/preview.bmp", 152, 112},
+}};
+
+// The display scales pictures are drawn for.
+constexpr std::array<int, 5> kDrawnDpis = {96, 120, 144, 168, 192};
+
+int Scaled(int size, int dpi) { return (size * dpi + 48) / 96; }
+
+// Every colour of a 24-bit DIB section, as 0xRRGGBB.
+std::set<std::uint32_t> Colours(HBITMAP bitmap) {
+  DIBSECTION dib{};
+  GetObjectW(bitmap, sizeof dib, &dib);
+  std::set<std::uint32_t> colours;
+  const auto* bits = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
+  for (int y = 0; y < dib.dsBm.bmHeight; ++y) {
+    const std::uint8_t* row = bits + static_cast<std::ptrdiff_t>(y) * dib.dsBm.bmWidthBytes;
+    for (const std::uint8_t* pixel = row;
+         pixel < row + static_cast<std::ptrdiff_t>(dib.dsBm.bmWidth) * 3; pixel += 3) {
+      colours.insert(static_cast<std::uint32_t>(pixel[2] << 16 | pixel[1] << 8 | pixel[0]));
+    }
+  }
+  return colours;
+}
 
 TEST_F(ScrResources, BitmapsAreTheCommittedPicturesAsDibSections) {
-  const std::array<StoredBitmap, 8> bitmaps = {{
-      {"Normal", LoadSkin<rt::Skin::Normal>, "resources/skins/Normal.bmp", 64, 25},
-      {"HighLight", LoadSkin<rt::Skin::HighLight>, "resources/skins/HighLight.bmp", 64, 25},
-      {"Pressed", LoadSkin<rt::Skin::Pressed>, "resources/skins/Pressed.bmp", 64, 25},
-      {"Selected", LoadSkin<rt::Skin::Selected>, "resources/skins/Selected.bmp", 64, 25},
-      {"HighLightSelect", LoadSkin<rt::Skin::HighLightSelect>,
-       "resources/skins/HighLightSelect.bmp", 64, 25},
-      {"Disable", LoadSkin<rt::Skin::Disable>, "resources/skins/Disable.bmp", 64, 25},
-      {"sample", LoadSample, "resources/sample.bmp", 320, 240},
-      {"preview", LoadPreview, "resources/preview.bmp", 152, 112},
-  }};
-  for (const StoredBitmap& stored : bitmaps) {
+  for (const StoredBitmap& stored : kBitmaps) {
     SCOPED_TRACE(stored.Name);
-    const Bitmap bitmap = stored.Load(module_);
+    const Bitmap bitmap = stored.Load(module_, 96);
     ASSERT_NE(bitmap, nullptr);
     DIBSECTION dib{};
     ASSERT_EQ(GetObjectW(bitmap.get(), sizeof dib, &dib), static_cast<int>(sizeof dib))
@@ -198,6 +222,49 @@ TEST_F(ScrResources, BitmapsAreTheCommittedPicturesAsDibSections) {
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(dib.dsBm.bmWidthBytes) *
                                    static_cast<std::size_t>(stored.Height));
     EXPECT_EQ(std::memcmp(dib.dsBm.bmBits, expected.data(), expected.size()), 0);
+  }
+}
+
+// 132 DPI is no drawn scale: its pictures are resampled to the size all the same.
+TEST_F(ScrResources, BitmapsAtEachScaleAreDibSectionsOfTheScaledSize) {
+  std::vector<int> dpis(kDrawnDpis.begin(), kDrawnDpis.end());
+  dpis.push_back(132);
+  for (const int dpi : dpis) {
+    for (const StoredBitmap& stored : kBitmaps) {
+      SCOPED_TRACE(std::string(stored.Name) + " at " + std::to_string(dpi));
+      const Bitmap bitmap = stored.Load(module_, dpi);
+      ASSERT_NE(bitmap, nullptr);
+      DIBSECTION dib{};
+      ASSERT_EQ(GetObjectW(bitmap.get(), sizeof dib, &dib), static_cast<int>(sizeof dib))
+          << "not a DIB section";
+      EXPECT_EQ(dib.dsBm.bmWidth, Scaled(stored.Width, dpi));
+      EXPECT_EQ(dib.dsBm.bmHeight, Scaled(stored.Height, dpi));
+      EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
+      EXPECT_GT(dib.dsBmih.biHeight, 0) << "bottom-up";
+    }
+  }
+}
+
+// Nearest-neighbour scaling only repeats and drops pixels, so every colour of
+// its result is in the picture it came from; a smooth one blends the rings'
+// edges into colours no drawn skin holds.
+TEST_F(ScrResources, ASkinAtAnUndrawnScaleIsSmoothlyResampled) {
+  for (std::size_t i = 0; i < 6; ++i) {
+    const StoredBitmap& stored = kBitmaps[i];
+    SCOPED_TRACE(stored.Name);
+    std::set<std::uint32_t> drawn;
+    for (const int dpi : kDrawnDpis) {
+      const Bitmap bitmap = stored.Load(module_, dpi);
+      ASSERT_NE(bitmap, nullptr);
+      drawn.merge(Colours(bitmap.get()));
+    }
+    const Bitmap resampled = stored.Load(module_, 132);
+    ASSERT_NE(resampled, nullptr);
+    int blends = 0;
+    for (const std::uint32_t colour : Colours(resampled.get())) {
+      blends += drawn.contains(colour) ? 0 : 1;
+    }
+    EXPECT_GE(blends, 3);
   }
 }
 
