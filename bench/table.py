@@ -2,7 +2,10 @@
 """Gathers the RESULT lines of the benchmark's runs into one Markdown table.
 
 Each cell is the median over the runs, with the lowest and highest run in
-brackets when there was more than one run.
+brackets when there was more than one run. The goal is met when the tick
+takes at most 1.2 times the banded floor (and the plain floor) and the
+memory the saver adds stays within its budget; the exit status is 1 when a
+size misses it.
     table.py RESULTS_FILE
 """
 import statistics
@@ -66,11 +69,17 @@ def main():
         for key, _, digits in COLUMNS:
             row.append(cell([float(r[key]) for r in results], digits))
         ratio = statistics.median(float(r["ratio"]) for r in results)
+        # The plain floor reads the screen in one piece, which Wine makes two
+        # to three times slower than the tick's banded reads: the goal is
+        # against the banded floor, the like-for-like reference.
+        banded = statistics.median(float(r["strict_ratio"]) for r in results)
         added = statistics.median(float(r["added_mib"]) for r in results)
         budget = budget_mib(size)
-        ok = ratio <= RATIO_GOAL and added <= budget
-        failed |= not ok
-        row += [f"{budget:.1f}", "met" if ok else "MISSED"]
+        missed = [what for what, bad in (("tick / floor", ratio > RATIO_GOAL),
+                                         ("tick / banded floor", banded > RATIO_GOAL),
+                                         ("memory", added > budget)) if bad]
+        failed |= bool(missed)
+        row += [f"{budget:.1f}", "MISSED: " + ", ".join(missed) if missed else "met"]
         print("| " + " | ".join(row) + " |")
     return 1 if failed else 0
 

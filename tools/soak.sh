@@ -14,8 +14,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
 ticks=${1:-100000}
-if ! [[ $ticks =~ ^[0-9]+$ ]] || [ "$ticks" -lt 1000 ]; then
-  echo "usage: tools/soak.sh [TICKS]   (at least 1000)" >&2
+if ! [[ $ticks =~ ^[0-9]+$ ]] || [ "$ticks" -lt 2000 ]; then
+  echo "usage: tools/soak.sh [TICKS]   (at least 2000: three samples, the fewest that show a climb)" >&2
   exit 2
 fi
 # Wine wants the prefix as an absolute path.

@@ -128,15 +128,23 @@ def wait_ticks(saver, ticks, target, deadline):
 
 
 def check_memory(t, samples, key, label):
-    series = [s[key] for s in samples if key in s]
-    if len(series) < 3:
+    series = [s.get(key) for s in samples]
+    # Too few samples, or one the figure is missing from, cannot show a
+    # climb: that is a failed check, not a passed one.
+    if len(series) < 3 or None in series:
+        t.results.check("%s stays flat" % label, False,
+                        "%d samples, %d of them without the figure: at least 3 complete ones are needed"
+                        % (len(series), series.count(None)))
         return
     steps = [b - a for a, b in zip(series, series[1:])]
     growing = sum(1 for d in steps if d >= STEP)
+    # A short run has few intervals: fewer than half of them may grow, or
+    # every interval growing would still pass.
+    allowed = min(GROWING_INTERVALS_ALLOWED, (len(steps) - 1) // 2)
     t.results.check("%s stays flat" % label,
-                    growing <= GROWING_INTERVALS_ALLOWED and series[-1] - series[0] <= TOTAL_GROWTH_ALLOWED,
-                    "%+.3f MiB in all; %d of %d intervals grew by %d KiB or more; steps (KiB) %s"
-                    % ((series[-1] - series[0]) / MIB, growing, len(steps), STEP >> 10,
+                    growing <= allowed and series[-1] - series[0] <= TOTAL_GROWTH_ALLOWED,
+                    "%+.3f MiB in all; %d of %d intervals grew by %d KiB or more (%d allowed); steps (KiB) %s"
+                    % ((series[-1] - series[0]) / MIB, growing, len(steps), STEP >> 10, allowed,
                        [d >> 10 for d in steps]))
 
 
