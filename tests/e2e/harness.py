@@ -18,7 +18,28 @@ import time
 
 from PIL import Image, ImageChops
 
-SCREEN_W, SCREEN_H = 1024, 768
+# The X screen, and the monitors on it as (left, top, right, bottom) in X
+# coordinates, the first primary, as run-isolated.sh made them; one screen
+# is one monitor.
+SCREEN_W, SCREEN_H = (int(v) for v in os.environ.get("TORVANE_TEST_SCREEN", "1024x768").split("x"))
+
+
+def _monitors(layout):
+    monitors = []
+    for spec in filter(None, layout.split(",")):
+        w, h, x, y = (int(v) for v in re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", spec).groups())
+        monitors.append((x, y, x + w, y + h))
+    return monitors or [(0, 0, SCREEN_W, SCREEN_H)]
+
+
+MONITORS = _monitors(os.environ.get("TORVANE_TEST_MONITORS", ""))
+
+
+def wine_rect(rect):
+    """An X rectangle in Wine's coordinates, whose origin is the primary
+    monitor's top left corner."""
+    dx, dy = MONITORS[0][0], MONITORS[0][1]
+    return (rect[0] - dx, rect[1] - dy, rect[2] - dx, rect[3] - dy)
 
 SAVER_TITLE = "Marzul_Main"
 SETTINGS_TITLE = "Torvaneの設定"
@@ -53,6 +74,12 @@ def coordinate_colour(x, y):
     return (x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8))
 
 
+def coordinate_at(colour):
+    """The (x, y) whose backdrop colour this is."""
+    r, g, b = colour
+    return ((b >> 4) << 8) | r, ((b & 0x0F) << 8) | g
+
+
 def make_backdrop(path, width=SCREEN_W, height=SCREEN_H):
     image = Image.new("RGB", (width, height))
     image.putdata([coordinate_colour(x, y) for y in range(height) for x in range(width)])
@@ -63,12 +90,10 @@ def make_backdrop(path, width=SCREEN_W, height=SCREEN_H):
 def invented_colours(image, width=SCREEN_W, height=SCREEN_H):
     """How many pixels of the image show a colour that no pixel of the
     backdrop has."""
-    max_hx, max_hy = (width - 1) >> 8, (height - 1) >> 8
     bad = 0
-    for (count, (r, g, b)) in image.getcolors(maxcolors=width * height + 1):
-        hx, hy = b >> 4, b & 0x0F
-        x, y = (hx << 8) | r, (hy << 8) | g
-        if hx > max_hx or hy > max_hy or x >= width or y >= height:
+    for (count, colour) in image.getcolors(maxcolors=image.size[0] * image.size[1] + 1):
+        x, y = coordinate_at(colour)
+        if x >= width or y >= height:
             bad += count
     return bad
 
@@ -484,7 +509,8 @@ class Harness:
 
     def start_backdrop(self):
         """A real X window covering the screen with the coordinate picture;
-        returns once a screenshot shows it exactly."""
+        returns once a screenshot shows it exactly on every monitor (an X
+        screen's pixels that lie on no monitor are never shown)."""
         path = os.path.join(self.work, "backdrop.png")
         self.backdrop_image = make_backdrop(path)
         self._backdrop = subprocess.Popen(["display", "-geometry", "%dx%d+0+0" % (SCREEN_W, SCREEN_H),
@@ -493,7 +519,7 @@ class Harness:
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             shot = self.screenshot()
-            if shot.tobytes() == self.backdrop_image.tobytes():
+            if all(shot.crop(m).tobytes() == self.backdrop_image.crop(m).tobytes() for m in MONITORS):
                 return True
             time.sleep(0.2)
         self.save(shot, "backdrop-failed")
@@ -566,6 +592,19 @@ class Harness:
         """The process_probe line for the window with this title, as a dict."""
         out = self.helper("process_probe.exe", title)
         return dict(re.findall(r"(\w+)=(\S+)", out))
+
+    def monitor_report(self, capture=None):
+        """What monitor_probe reports: (SM_CMONITORS, virtual screen as
+        left, top, width, height, [(rect, primary)] in EnumDisplayMonitors
+        order); with capture, a folder, it also leaves each monitor's screen
+        DC copy there as monitorN.bmp."""
+        out = self.helper("monitor_probe.exe", *(["--capture", windows_path(capture)] if capture else []))
+        head = re.search(r"monitors=(-?\d+) virtual=(-?\d+),(-?\d+),(-?\d+),(-?\d+)", out)
+        listed = [(tuple(int(v) for v in rect.split(",")), primary == "1")
+                  for rect, primary in re.findall(r"rect=(\S+) primary=(\d)", out)]
+        if not head:
+            return None, None, listed
+        return int(head.group(1)), tuple(int(v) for v in head.groups()[1:]), listed
 
     def cleanup(self):
         for saver in self._started:

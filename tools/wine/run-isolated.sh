@@ -2,15 +2,20 @@
 # Runs one test command in its own copy of the prepared prefix, on its own
 # virtual display, under the given locale (which sets Wine's system code
 # page: C.UTF-8 gives 1252, ja_JP.UTF-8 gives 932).
-#   run-isolated.sh --prefix DIR [--lang L] [--screen WxH] -- COMMAND...
+#   run-isolated.sh --prefix DIR [--lang L] [--screen WxH | --monitors LAYOUT] -- COMMAND...
+# LAYOUT is WxH+X+Y,WxH+X+Y,... in X screen coordinates, the first monitor
+# primary, for example 1280x1024+0+0,1024x768+1280+0 (two side by side).
+# The command finds the X screen's size in TORVANE_TEST_SCREEN and the
+# layout, if any, in TORVANE_TEST_MONITORS.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-template= lang=C.UTF-8 screen=1024x768
+template= lang=C.UTF-8 screen=1024x768 monitors=
 while [ $# -gt 0 ]; do
   case $1 in
     --prefix) template=$2; shift 2 ;;
     --lang) lang=$2; shift 2 ;;
     --screen) screen=$2; shift 2 ;;
+    --monitors) monitors=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "run-isolated: unknown option $1" >&2; exit 2 ;;
   esac
@@ -28,9 +33,17 @@ done
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
 export LANG=$lang LC_ALL=$lang
-export TORVANE_TEST_WORK=$work TORVANE_TEST_SCREEN=$screen
 source "$here/xvfb.sh"
-start_xvfb "$screen"
+if [ -n "$monitors" ]; then
+  # With RandR (Wine's default) a Xinerama display shows as one monitor.
+  sed -i '/^\[Software\\\\Wine\\\\X11 Driver\]/a "UseXRandR"="N"' "$WINEPREFIX/user.reg"
+  grep -q '^"UseXRandR"="N"' "$WINEPREFIX/user.reg" || { echo "run-isolated: no X11 Driver key" >&2; exit 2; }
+  start_monitors "$monitors" || { stop_xvfb; rm -rf "$work"; exit 2; }
+  screen=$monitors_size
+else
+  start_xvfb "$screen"
+fi
+export TORVANE_TEST_WORK=$work TORVANE_TEST_SCREEN=$screen TORVANE_TEST_MONITORS=$monitors
 
 "$@"
 status=$?

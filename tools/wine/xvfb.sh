@@ -1,22 +1,58 @@
 # Sourced: start_xvfb WxH starts a private virtual display and exports
-# DISPLAY; stop_xvfb ends it.
-start_xvfb() {
-  local size=$1 fdfile
+# DISPLAY; start_monitors LAYOUT starts one with several monitors (see
+# run-isolated.sh); stop_xvfb ends either.
+
+# Starts an X server that writes its display number to fd 3 once it accepts
+# clients (so parallel tests never race for a number); sets started_display.
+_start_server() {
+  local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
-  TORVANE_XVFB_PID=$!
+  "$@" -displayfd 3 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  started_pid=$!
   for _ in $(seq 1 100); do
     [ -s "$fdfile" ] && break
     sleep 0.05
   done
-  export DISPLAY=":$(head -n1 "$fdfile")"
+  started_display=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
+}
+
+start_xvfb() {
+  _start_server Xvfb -screen 0 "${1}x24"
+  TORVANE_XVFB_PID=$started_pid
+  export DISPLAY=$started_display
+}
+
+# LAYOUT is WxH+X+Y[,WxH+X+Y...], the first one primary. Xvfb's own Xinerama
+# puts every head at 0,0, so the monitors are the screens of a nested Xephyr
+# with Xinerama, on an Xvfb host large enough for the whole layout. Sets
+# monitors_size to the size of the X screen (the layout's bounding box).
+start_monitors() {
+  local spec specs w h x y width=0 height=0 args=()
+  IFS=, read -ra specs <<<"$1"
+  for spec in "${specs[@]}"; do
+    [[ $spec =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || {
+      echo "run-isolated: monitor $spec is not WxH+X+Y" >&2
+      return 2
+    }
+    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    # -origin places the screen that follows it.
+    args+=(-origin "$x,$y" -screen "${w}x${h}")
+    width=$((x + w > width ? x + w : width))
+    height=$((y + h > height ? y + h : height))
+  done
+  start_xvfb "${width}x${height}"
+  _start_server Xephyr "${args[@]}" +xinerama -ac
+  TORVANE_XEPHYR_PID=$started_pid
+  export DISPLAY=$started_display
+  monitors_size=${width}x${height}
 }
 
 stop_xvfb() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  if [ -n "${TORVANE_XVFB_PID:-}" ]; then
-    kill "$TORVANE_XVFB_PID" >/dev/null 2>&1 || true
-    wait "$TORVANE_XVFB_PID" 2>/dev/null || true
-  fi
+  local pid
+  for pid in ${TORVANE_XEPHYR_PID:-} ${TORVANE_XVFB_PID:-}; do
+    kill "$pid" >/dev/null 2>&1 || true
+    wait "$pid" 2>/dev/null || true
+  done
 }
