@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "startup/settings_logic.h"
+#include "runtime/app_folder.h"
 
 namespace rt {
 namespace {

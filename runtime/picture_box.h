@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "runtime/persistent_image.h"
+#include "runtime/pixel_rect.h"
 #include "runtime/window.h"
-#include "warp/frame_geometry.h"
 
 namespace rt {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "warp/frame_geometry.h"
+#include "runtime/pixel_rect.h"
 
 namespace torvane {
 

@@ -29,20 +29,6 @@ String SettingsFilePath(const String& appPath) {
   return path;
 }
 
-// The folder part of a module path as the runtime reports it: no trailing
-// backslash, except for a drive's root ("C:\").
-template <typename String>
-String AppFolderFromModulePath(const String& modulePath) {
-  const auto slash = modulePath.find_last_of(static_cast<typename String::value_type>('\\'));
-  if (slash == String::npos) {
-    return String();
-  }
-  if (slash == 2 && modulePath.size() > 2 && modulePath[1] == ':') {
-    return modulePath.substr(0, 3);
-  }
-  return modulePath.substr(0, slash);
-}
-
 // A fixed field of 128 characters: the text cut to 127, one NUL, then blanks.
 std::string IniField(std::string_view text);
 

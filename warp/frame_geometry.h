@@ -2,20 +2,11 @@
 // and the blit live in the Windows layer; the rectangles are decided here.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "runtime/pixel_rect.h"
+
 namespace torvane {
-
-struct PixelRect {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-
-  [[nodiscard]] bool Empty() const { return Width <= 0 || Height <= 0; }
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // w, h, sw, sh, sx, sy of one copy. A value whose computation fails is 0.
 struct FrameCopyPlan {
@@ -40,13 +31,9 @@ struct ClippedCopy {
 
 ClippedCopy ClipToSource(const FrameCopyPlan& plan, std::int32_t surfaceW, std::int32_t surfaceH);
 
-// The strips of a w x h target that `covered` leaves uncovered: at most four
-// (top, bottom, left, right), listed first; the rest are empty.
-struct UncoveredStrips {
-  std::array<PixelRect, 4> Strips{};
-  int Count = 0;
-};
-
-UncoveredStrips StripsAround(std::int32_t w, std::int32_t h, const PixelRect& covered);
+// The same for a source that is only `area` of a larger surface (one monitor
+// of the screen): the plan is made in the area's own pixels, as for a lone
+// surface of its size, and the source comes back on the larger surface.
+ClippedCopy ClipToArea(const FrameCopyPlan& plan, const PixelRect& area);
 
 }  // namespace torvane

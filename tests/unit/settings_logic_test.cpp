@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/app_folder.h"
+
 namespace torvane {
 namespace {
 
