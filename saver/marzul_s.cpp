@@ -1,9 +1,11 @@
 #include "saver/marzul_s.h"
 
-#include <cmath>
+#include <memory>
+#include <utility>
 
 #include "runtime/app_screen.h"
-#include "runtime/conversions.h"
+#include "runtime/monitors.h"
+#include "runtime/persistent_image.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "startup/marzul_b.h"
@@ -32,32 +34,13 @@ void Marzul_S::CreateControls() {
 }
 
 void Marzul_S::Form_Load() {
-  SetWidth(rt::Screen::Width());
-  SetHeight(rt::Screen::Height());
-  Move(0, 0);
-  Display.Move(0, 0, rt::PixelsToTwipsX(static_cast<int>(ScaleWidth())),
-               rt::PixelsToTwipsY(static_cast<int>(ScaleHeight())));
-
   DesktopHwnd = GetDesktopWindow();
   ScreenDC_ = rt::System().GetDC(DesktopHwnd);
   // The window is not visible yet, so this captures the desktop as it is.
-  const auto width = torvane::RoundToInt32(ScaleWidth());
-  const auto height = torvane::RoundToInt32(ScaleHeight());
-  if (ScreenDC_ != nullptr && width && height) {
-    BitBlt(Display.hDC(), 0, 0, *width, *height, ScreenDC_, 0, 0, SRCCOPY);
-  }
-  Display.SetPictureFromImage();
+  FitToMonitors();
   Marzul_B::ZoomPercent = 100;
-
-  if (const auto x = torvane::RoundToInt16(Display.ScaleWidth() / 2)) {
-    Springs_.CentreX = *x;
-  }
-  if (const auto y = torvane::RoundToInt16(Display.ScaleHeight() / 2)) {
-    Springs_.CentreY = *y;
-  }
   torvane::InitialiseSprings(Springs_, Marzul_B::Density);
-  CopyPointX = Springs_.PixelX;
-  CopyPointY = Springs_.PixelY;
+  MapCopyPoints();
 
   SetNormalWindowState();
   Show();
@@ -65,11 +48,82 @@ void Marzul_S::Form_Load() {
   Timer1.SetEnabled(true);
 }
 
+void Marzul_S::FitToMonitors() {
+  const torvane::SaverLayout layout = torvane::LayOutMonitors(rt::MonitorAreas());
+  if (layout.Screens.empty()) {
+    return;
+  }
+  // Every snapshot is taken before the window moves, so each shows its
+  // monitor as it is: the desktop, or where the saver already covered it,
+  // its last frame. No part the window newly covers can show black.
+  std::vector<std::unique_ptr<rt::PersistentImage>> snapshots;
+  for (const torvane::MonitorScreen& screen : layout.Screens) {
+    const torvane::PixelRect& area = screen.Area;
+    auto snapshot = std::make_unique<rt::PersistentImage>();
+    if (snapshot->Resize(area.Width, area.Height, GetSysColor(COLOR_BTNFACE), false) &&
+        ScreenDC_ != nullptr) {
+      BitBlt(snapshot->Dc(), 0, 0, area.Width, area.Height, ScreenDC_, area.Left, area.Top,
+             SRCCOPY);
+    }
+    snapshots.push_back(std::move(snapshot));
+  }
+
+  const torvane::PixelRect& window = layout.Window;
+  Move(rt::PixelsToTwipsX(window.Left), rt::PixelsToTwipsY(window.Top),
+       rt::PixelsToTwipsX(window.Width), rt::PixelsToTwipsY(window.Height));
+  while (MoreDisplays_.size() + 1 < layout.Screens.size()) {
+    auto box = std::make_unique<rt::PictureBox>();
+    box->Create(hWnd(), 0, 0, 0, 0);
+    box->MouseDown = [this](const rt::MouseArgs& args) { Display_MouseDown(args); };
+    MoreDisplays_.push_back(std::move(box));
+  }
+  MoreDisplays_.resize(layout.Screens.size() - 1);
+  // A monitor that stays keeps its copy point until the springs map it anew.
+  Views_.resize(layout.Screens.size());
+  for (std::size_t i = 0; i < Views_.size(); ++i) {
+    MonitorView& view = Views_[i];
+    view.Box = i == 0 ? &Display : MoreDisplays_[i - 1].get();
+    view.Layout = layout.Screens[i];
+    const torvane::PixelRect& box = view.Layout.Box;
+    view.Box->Move(rt::PixelsToTwipsX(box.Left), rt::PixelsToTwipsY(box.Top),
+                   rt::PixelsToTwipsX(box.Width), rt::PixelsToTwipsY(box.Height));
+    BitBlt(view.Box->hDC(), 0, 0, box.Width, box.Height, snapshots[i]->Dc(), 0, 0, SRCCOPY);
+    view.Box->SetPictureFromImage();
+    view.Box->Invalidate();
+  }
+  Springs_.CentreX = Views_.front().Layout.CentreX;
+  Springs_.CentreY = Views_.front().Layout.CentreY;
+}
+
+void Marzul_S::MapCopyPoints() {
+  for (MonitorView& view : Views_) {
+    torvane::MapToPixels(Springs_, Marzul_B::Density, view.Layout.CentreX, view.Layout.CentreY,
+                         view.CopyPoint);
+  }
+}
+
 void Marzul_S::Timer1_Timer() {
-  torvane::WarpFrameCopy(Display, ScreenDC_, CopyPointX, CopyPointY);
+  for (MonitorView& view : Views_) {
+    torvane::WarpFrameCopy(*view.Box, ScreenDC_, view.Layout.Area, view.CopyPoint.X,
+                           view.CopyPoint.Y, Marzul_B::ZoomPercent);
+  }
   torvane::StepMotion(Springs_, Marzul_B::Density);
-  CopyPointX = Springs_.PixelX;
-  CopyPointY = Springs_.PixelY;
+  MapCopyPoints();
+}
+
+LRESULT Marzul_S::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DISPLAYCHANGE) {
+    Form_DisplayChange();
+  }
+  return rt::Form::OnMessage(message, wParam, lParam);
+}
+
+// A resolution changed, or a monitor came, went or moved: the saver covers
+// the new layout at once and the springs go on as they were.
+void Marzul_S::Form_DisplayChange() {
+  FitToMonitors();
+  torvane::MapToPixels(Springs_, Marzul_B::Density);
+  MapCopyPoints();
 }
 
 void Marzul_S::Form_MouseDown(const rt::MouseArgs& /*args*/) { EndSaver(); }

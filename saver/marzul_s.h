@@ -1,12 +1,18 @@
-// The full-screen saver window: a snapshot of the desktop that every tick
-// copies the live screen back onto, centred on the springs' point.
+// The full-screen saver window: one window over every monitor and in it one
+// picture box per monitor, each a snapshot of its monitor's desktop that
+// every tick copies the live monitor back onto, centred on the springs'
+// point. One set of springs and one timer drive them all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "runtime/timer.h"
+#include "warp/monitor_layout.h"
 #include "warp/spring_model.h"
 
 class Marzul_S : public rt::Form {
@@ -18,6 +24,7 @@ class Marzul_S : public rt::Form {
   Marzul_S(Marzul_S&&) = delete;
   Marzul_S& operator=(Marzul_S&&) = delete;
 
+  // The primary monitor's picture box.
   rt::PictureBox Display;
   rt::Timer Timer1;
 
@@ -25,6 +32,9 @@ class Marzul_S : public rt::Form {
   void Timer1_Timer();
   const torvane::SpringState& Springs() const { return Springs_; }
   HDC ScreenDC() const { return ScreenDC_; }
+  // One picture box per monitor, the primary's (Display) first.
+  std::size_t MonitorCount() const { return Views_.size(); }
+  const rt::PictureBox& DisplayOn(std::size_t monitor) const { return *Views_[monitor].Box; }
 
  protected:
   void CreateControls() override;
@@ -32,15 +42,26 @@ class Marzul_S : public rt::Form {
   void Form_MouseDown(const rt::MouseArgs& args) override;
   void Form_QueryUnload(int& cancel, int mode) override;
   void Form_Unload(int& cancel) override;
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  struct MonitorView {
+    rt::PictureBox* Box = nullptr;
+    torvane::MonitorScreen Layout;
+    torvane::PixelPoint CopyPoint;
+  };
+
   void Display_MouseDown(const rt::MouseArgs& args);
+  void Form_DisplayChange();
+  void FitToMonitors();
+  void MapCopyPoints();
   void EndSaver();
   void ReleaseScreen();
 
   torvane::SpringState Springs_;
   HWND DesktopHwnd = nullptr;
   HDC ScreenDC_ = nullptr;
-  std::int32_t CopyPointX = 0;
-  std::int32_t CopyPointY = 0;
+  // The boxes of the monitors after the primary's.
+  std::vector<std::unique_ptr<rt::PictureBox>> MoreDisplays_;
+  std::vector<MonitorView> Views_;
 };

@@ -209,7 +209,10 @@ void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
   }
 }
 
-void Marzul_P::Timer1_Timer() { torvane::WarpFrameCopy(Display, Master.hDC(), SampleX_, SampleY_); }
+void Marzul_P::Timer1_Timer() {
+  const torvane::PixelRect master{0, 0, Master.Image().Width(), Master.Image().Height()};
+  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, Marzul_B::ZoomPercent);
+}
 
 void Marzul_P::VS_Den_Change() {
   lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));

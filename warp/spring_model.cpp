@@ -41,15 +41,23 @@ void PullTowards(SpringState& s, float anchorX, float stiffness, float& length, 
 
 }  // namespace
 
-void MapToPixels(SpringState& s, std::int16_t density) {
+void MapToPixels(const SpringState& s, std::int16_t density, std::int16_t centreX,
+                 std::int16_t centreY, PixelPoint& point) {
   const double scaledX = static_cast<double>(s.PosX) * PixelScale * density;
   const double scaledY = static_cast<double>(s.PosY) * PixelScale * density;
-  if (const auto x = RoundToInt16(scaledX + s.CentreX)) {
-    s.PixelX = *x;
+  if (const auto x = RoundToInt16(scaledX + centreX)) {
+    point.X = *x;
   }
-  if (const auto y = RoundToInt16(s.CentreY - scaledY)) {
-    s.PixelY = *y;
+  if (const auto y = RoundToInt16(centreY - scaledY)) {
+    point.Y = *y;
   }
+}
+
+void MapToPixels(SpringState& s, std::int16_t density) {
+  PixelPoint point{s.PixelX, s.PixelY};
+  MapToPixels(s, density, s.CentreX, s.CentreY, point);
+  s.PixelX = point.X;
+  s.PixelY = point.Y;
 }
 
 void InitialiseSprings(SpringState& s, std::int16_t density) {

@@ -53,4 +53,13 @@ void StepMotion(SpringState& state, std::int16_t density);
 // previous value.
 void MapToPixels(SpringState& state, std::int16_t density);
 
+// The same mapping around another centre, for a screen of another size
+// driven by the same springs: `point` holds that screen's previous pixels.
+struct PixelPoint {
+  std::int16_t X = 0;
+  std::int16_t Y = 0;
+};
+void MapToPixels(const SpringState& state, std::int16_t density, std::int16_t centreX,
+                 std::int16_t centreY, PixelPoint& point);
+
 }  // namespace torvane

@@ -3,40 +3,10 @@
 #include <algorithm>
 
 #include "runtime/picture_box.h"
-#include "startup/marzul_b.h"
 #include "warp/frame_geometry.h"
 
 namespace torvane {
 namespace {
-
-// The surface a device context draws on: a memory DC's bitmap, or for the
-// screen the virtual screen (whose origin may lie left of or above 0, 0).
-RECT SourceSurface(HDC source) {
-  if (GetObjectType(source) == OBJ_MEMDC) {
-    BITMAP info{};
-    if (GetObjectW(GetCurrentObject(source, OBJ_BITMAP), sizeof info, &info) != 0) {
-      return RECT{0, 0, info.bmWidth, info.bmHeight};
-    }
-    return RECT{};
-  }
-  // Under Wine each GetSystemMetrics call asks the display driver (about
-  // 0.06 ms; four of them were a sixteenth of a 1024 x 768 frame). The
-  // extent changes only with the display mode, so it is looked up again once
-  // a second.
-  static RECT screen{};
-  static ULONGLONG lookedUpAt = 0;
-  static bool known = false;
-  const ULONGLONG now = GetTickCount64();
-  if (!known || now - lookedUpAt >= 1000) {
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    screen = RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                  top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    lookedUpAt = now;
-    known = true;
-  }
-  return screen;
-}
 
 // Rows per band of a plain copy: at most this many bytes of 32-bit pixels.
 // Wine reads the screen into a fresh buffer the size of the read, and its C
@@ -52,23 +22,16 @@ int BandRows(int width) {
 
 }  // namespace
 
-void WarpFrameCopy(rt::PictureBox& target, HDC source, double x, double y) {
+void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, double x, double y,
+                   std::int32_t zoomPercent) {
   const FrameCopyPlan plan =
-      PlanFrameCopy(target.ScaleWidth(), target.ScaleHeight(), Marzul_B::ZoomPercent, x, y);
+      PlanFrameCopy(target.ScaleWidth(), target.ScaleHeight(), zoomPercent, x, y);
 
-  // Only the part of the source rectangle that lies on the source surface
-  // is copied; the rest of the target keeps what Cls restores. Blits from
-  // outside a surface give undefined (on some systems black) pixels.
-  ClippedCopy clip;
-  if (source != nullptr) {
-    const RECT surface = SourceSurface(source);
-    FrameCopyPlan onSurface = plan;
-    onSurface.SourceX -= surface.left;
-    onSurface.SourceY -= surface.top;
-    clip = ClipToSource(onSurface, surface.right - surface.left, surface.bottom - surface.top);
-    clip.Source.Left += surface.left;
-    clip.Source.Top += surface.top;
-  }
+  // Only the part of the source rectangle that lies inside the area is
+  // copied; the rest of the target keeps what Cls restores. Blits from
+  // outside a surface give undefined (on some systems black) pixels, and
+  // the screen outside a monitor is another monitor or none.
+  const ClippedCopy clip = source != nullptr ? ClipToArea(plan, area) : ClippedCopy{};
 
   // Cls, restricted to what the copy below will not cover.
   target.ClsAround(clip.Destination);

@@ -4,12 +4,19 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+#include "runtime/pixel_rect.h"
+
 namespace rt {
 class PictureBox;
 }
 
 namespace torvane {
 
-void WarpFrameCopy(rt::PictureBox& target, HDC source, double x, double y);
+// Reads only inside `area` of the source (one monitor of the screen, or a
+// whole memory image); the point x, y is in the area's own pixels.
+void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, double x, double y,
+                   std::int32_t zoomPercent);
 
 }  // namespace torvane

@@ -378,7 +378,6 @@ std::uint32_t AsPixel(COLORREF c) {
 }
 
 TEST(FrameCopyBands, JoinWithoutASeamIntoTheShiftedPicture) {
-  Marzul_B::ZoomPercent = 100;
   BigHost host;
   ASSERT_TRUE(host.Load());
   constexpr int w = BigHost::kWidth;
@@ -397,7 +396,8 @@ TEST(FrameCopyBands, JoinWithoutASeamIntoTheShiftedPicture) {
   for (const POINT shift : shifts) {
     SCOPED_TRACE(testing::Message() << shift.x << "," << shift.y);
     host.Display.Image().Fill(RECT{0, 0, w, h}, RGB(255, 0, 255));
-    torvane::WarpFrameCopy(host.Display, source, centreX + shift.x, centreY + shift.y);
+    torvane::WarpFrameCopy(host.Display, source, {0, 0, w, h}, centreX + shift.x, centreY + shift.y,
+                           100);
     GdiFlush();
     const std::uint32_t* pixels = host.Display.Image().Pixels();
     int wrong = 0;
