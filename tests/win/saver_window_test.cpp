@@ -246,4 +246,42 @@ TEST_F(SaverWindow, WithoutTheScreenItStillShowsTicksAndEndsOnAClick) {
   EXPECT_EQ(g_releaseDc, 0);
 }
 
+// The layout here stays one monitor: the saver must re-fit to it in place,
+// keep showing its picture (never black, never blank) and keep running.
+TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
+  Marzul_B::Density = 0;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wintest::Pump(200);
+  UpdateWindow(saver.Display.hWnd());
+  SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  RECT r{};
+  GetWindowRect(saver.hWnd(), &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 1024);
+  EXPECT_EQ(r.bottom, 768);
+  ASSERT_EQ(saver.MonitorCount(), 1U);
+  EXPECT_EQ(&saver.DisplayOn(0), &saver.Display);
+  EXPECT_EQ(g_getDc, 1) << "the screen DC is taken once";
+  // The new snapshot is what the screen showed: the saver's still picture.
+  for (int y = 0; y < 768; y += 37) {
+    for (int x = 0; x < 1024; x += 41) {
+      ASSERT_EQ(saver.Display.Picture().PixelAt(x, y), wintest::CoordinateColour(x, y))
+          << x << "," << y;
+    }
+  }
+  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
+  wintest::Pump(500);
+  EXPECT_TRUE(saver.Timer1.Enabled());
+  for (int y = 0; y < 768; y += 53) {
+    for (int x = 0; x < 1024; x += 59) {
+      ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << "tick at " << x << "," << y;
+    }
+  }
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+  EXPECT_EQ(g_releaseDc, 1);
+}
+
 }  // namespace

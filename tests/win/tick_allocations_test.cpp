@@ -30,6 +30,7 @@ std::atomic<long> g_newCalls{0};
 std::atomic<long> g_heapCalls{0};
 std::atomic<long> g_gdiCreations{0};
 std::atomic<long> g_dcRequests{0};
+std::atomic<long> g_gdiDeletions{0};
 
 void CountNew() {
   if (g_counting.load(std::memory_order_relaxed)) {
@@ -208,6 +209,8 @@ Installed InstallCounters() {
   TORVANE_COUNT(30, g_gdiCreations, "gdi32.dll", CreateDIBSection);
   TORVANE_COUNT(31, g_gdiCreations, "gdi32.dll", CreateDIBitmap);
   TORVANE_COUNT(32, g_gdiCreations, "gdi32.dll", CreateDCW);
+  TORVANE_COUNT(33, g_gdiDeletions, "gdi32.dll", DeleteObject);
+  TORVANE_COUNT(34, g_gdiDeletions, "gdi32.dll", DeleteDC);
   TORVANE_COUNT(40, g_dcRequests, "user32.dll", GetDC);
   TORVANE_COUNT(41, g_dcRequests, "user32.dll", GetDCEx);
   TORVANE_COUNT(42, g_dcRequests, "user32.dll", GetWindowDC);
@@ -238,6 +241,7 @@ struct Counts {
   // leaked per tick shows here).
   long GuiGdi = 0;
   long GuiUser = 0;
+  long GdiDeleted = 0;
 };
 
 long GuiHandles(DWORD kind) {
@@ -248,7 +252,7 @@ template <typename Run>
 Counts CountDuring(Run run) {
   const long gdi = GuiHandles(GR_GDIOBJECTS);
   const long user = GuiHandles(GR_USEROBJECTS);
-  g_newCalls = g_heapCalls = g_gdiCreations = g_dcRequests = 0;
+  g_newCalls = g_heapCalls = g_gdiCreations = g_dcRequests = g_gdiDeletions = 0;
   g_counting = true;
   run();
   g_counting = false;
@@ -257,7 +261,8 @@ Counts CountDuring(Run run) {
                 g_gdiCreations.load(),
                 g_dcRequests.load(),
                 GuiHandles(GR_GDIOBJECTS) - gdi,
-                GuiHandles(GR_USEROBJECTS) - user};
+                GuiHandles(GR_USEROBJECTS) - user,
+                g_gdiDeletions.load()};
 }
 
 void PumpWaiting() {
@@ -348,6 +353,48 @@ TEST_F(TickAllocations, TicksOfTheRunningTimerAllocateNothing) {
     }
   }));
   EXPECT_NE(saver.Springs().PixelX, startX) << "the timer did not tick";
+}
+
+int ChildWindows(HWND parent) {
+  int count = 0;
+  EnumChildWindows(
+      parent,
+      [](HWND, LPARAM counter) {
+        ++*reinterpret_cast<int*>(counter);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// A change of the display layout re-fits the saver: it makes the images of
+// the new layout, frees every one it replaces and asks for no second screen
+// DC; the ticks after it still make nothing.
+TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
+  Marzul_B::Density = 3;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  saver.Timer1.SetEnabled(false);
+  wintest::Pump(100);
+  const int children = ChildWindows(saver.hWnd());
+  const Counts refits = CountDuring([&saver] {
+    for (int i = 0; i < 5; ++i) {
+      SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, 0);
+      PumpWaiting();
+    }
+  });
+  EXPECT_GT(refits.Gdi, 0) << "the display change made no new images";
+  EXPECT_EQ(refits.GdiDeleted, refits.Gdi) << "GDI objects left behind by the re-fits";
+  EXPECT_EQ(refits.Dc, 0);
+  EXPECT_EQ(ChildWindows(saver.hWnd()), children);
+  EXPECT_EQ(saver.MonitorCount(), static_cast<std::size_t>(GetSystemMetrics(SM_CMONITORS)));
+  ExpectNothingMade(CountDuring([&saver] {
+    for (int i = 0; i < 100; ++i) {
+      saver.Timer1_Timer();
+      UpdateWindow(saver.Display.hWnd());
+      PumpWaiting();
+    }
+  }));
 }
 
 // A picture box several bands of the copy (1 MiB of pixels each) high.
