@@ -36,52 +36,6 @@ BOOL WINAPI RecordedSpi(UINT action, UINT param, PVOID, UINT) {
   return TRUE;
 }
 
-// A window of coordinate colours covering the screen: the desktop the saver
-// takes its snapshot of.
-class Backdrop {
- public:
-  Backdrop() : bitmap_(wintest::MakeCoordinateBitmap(1024, 768)) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &Backdrop::Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"Backdrop";
-    RegisterClassW(&wc);
-    window_ = CreateWindowExW(0, L"Backdrop", L"backdrop", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
-                              nullptr, nullptr, wc.hInstance, nullptr);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap_));
-    InvalidateRect(window_, nullptr, FALSE);
-    UpdateWindow(window_);
-    wintest::Pump(300);
-  }
-  ~Backdrop() {
-    DestroyWindow(window_);
-    DeleteObject(bitmap_);
-  }
-  Backdrop(const Backdrop&) = delete;
-  Backdrop& operator=(const Backdrop&) = delete;
-  Backdrop(Backdrop&&) = delete;
-  Backdrop& operator=(Backdrop&&) = delete;
-
- private:
-  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      HDC source = CreateCompatibleDC(dc);
-      auto* bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(w, GWLP_USERDATA));
-      HGDIOBJ old = SelectObject(source, bitmap);
-      BitBlt(dc, 0, 0, 1024, 768, source, 0, 0, SRCCOPY);
-      SelectObject(source, old);
-      DeleteDC(source);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    return DefWindowProcW(w, m, wp, lp);
-  }
-  HBITMAP bitmap_ = nullptr;
-  HWND window_ = nullptr;
-};
-
 class SaverWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -99,7 +53,7 @@ class SaverWindow : public testing::Test {
   }
 
   wintest::SystemRestorer restorer_;
-  Backdrop backdrop_;
+  wintest::Backdrop backdrop_{1024, 768};
 };
 
 TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {

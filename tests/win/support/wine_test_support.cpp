@@ -108,6 +108,43 @@ HBITMAP MakeCoordinateBitmap(int width, int height) {
   return bitmap;
 }
 
+Backdrop::Backdrop(int width, int height) : bitmap_(MakeCoordinateBitmap(width, height)) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &Backdrop::Proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"Backdrop";
+  RegisterClassW(&wc);
+  window_ = CreateWindowExW(0, L"Backdrop", L"backdrop", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                            nullptr, nullptr, wc.hInstance, nullptr);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap_));
+  InvalidateRect(window_, nullptr, FALSE);
+  UpdateWindow(window_);
+  Pump(300);
+}
+
+Backdrop::~Backdrop() {
+  DestroyWindow(window_);
+  DeleteObject(bitmap_);
+}
+
+LRESULT CALLBACK Backdrop::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    HDC source = CreateCompatibleDC(dc);
+    auto* bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrW(w, GWLP_USERDATA));
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    EndPaint(w, &ps);
+    return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
 // The pixels a DC shows in (x, y, w, h), through a 32-bit DIB.
 Pixels Grab(HDC source, int x, int y, int w, int h) {
   Pixels p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};

@@ -46,6 +46,23 @@ std::string ReadFileBytes(const std::wstring& path);
 COLORREF CoordinateColour(int x, int y);
 HBITMAP MakeCoordinateBitmap(int width, int height);
 
+// A window of coordinate colours covering the screen from 0, 0: the desktop
+// a saver takes its snapshot of.
+class Backdrop {
+ public:
+  Backdrop(int width, int height);
+  ~Backdrop();
+  Backdrop(const Backdrop&) = delete;
+  Backdrop& operator=(const Backdrop&) = delete;
+  Backdrop(Backdrop&&) = delete;
+  Backdrop& operator=(Backdrop&&) = delete;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+  HBITMAP bitmap_ = nullptr;
+  HWND window_ = nullptr;
+};
+
 // 0x00RRGGBB pixels, top-down.
 struct Pixels {
   int Width = 0;
