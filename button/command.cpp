@@ -44,7 +44,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 Command::Command() : TmrMouse_([this] { TmrMouse_Timer(); }, kPointerInterval) {
   for (std::size_t i = 0; i < kSkins.size(); ++i) {
-    skins_[i] = rt::LoadSkinBitmap(kSkins[i]);
+    skins_[i] = rt::LoadSkinBitmap(kSkins[i], rt::Screen::Dpi());
   }
   LblMsg_.SetCaption(torvane::DesignCaption);
   LblMsg_.SetForeColor(RGB(0, 0, 0));

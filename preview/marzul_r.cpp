@@ -20,7 +20,7 @@ rt::FormDesign PreviewDesign() {
 Marzul_R::Marzul_R() : rt::Form(PreviewDesign()) {}
 
 void Marzul_R::CreateControls() {
-  Img_Prev.SetPicture(rt::LoadPreviewBitmap());
+  Img_Prev.SetPicture(rt::LoadPreviewBitmap(rt::Screen::Dpi()));
   Img_Prev.SetPosition(0, 0);
   Img_Prev.SetSize(152, 112);
 }

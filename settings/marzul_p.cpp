@@ -46,7 +46,10 @@ rt::PropertyBag StoredButton(const wchar_t* caption) {
 
 }  // namespace
 
-DialogPictures::DialogPictures() : Icon(rt::LoadDialogIcon(32)), Hand(rt::LoadHandCursor()) {}
+// Drawn for the present scale: the design's 32 x 32 icon at DPI / 96.
+DialogPictures::DialogPictures()
+    : Icon(rt::LoadDialogIcon(MulDiv(32, rt::Screen::Dpi(), 96))),
+      Hand(rt::LoadHandCursor(rt::Screen::Dpi())) {}
 
 DialogPictures::~DialogPictures() {
   if (Icon != nullptr) {
@@ -95,7 +98,7 @@ void Marzul_P::CreateControls() {
   lbl_URL.Click = [this] { lbl_URL_Click(); };
 
   Master.Create(hWnd(), 5940, 360, 4800, 3600);
-  if (HBITMAP sample = rt::LoadSampleBitmap()) {
+  if (HBITMAP sample = rt::LoadSampleBitmap(rt::Screen::Dpi())) {
     Master.SetPicture(sample);
     DeleteObject(sample);
   }
