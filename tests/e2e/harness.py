@@ -64,6 +64,10 @@ RELAY_INCLUDE = ";".join([
     "gdi32.SetStretchBltMode",
 ])
 
+# How long Wine may take to start a program on a loaded machine, before the
+# program's own time begins.
+WINE_START_LIMIT_S = 30
+
 SPI_SETSCREENSAVEACTIVE = 17
 SPI_SETSCREENSAVERRUNNING = 97
 
@@ -420,16 +424,39 @@ class Saver:
                                         stdout=subprocess.DEVNULL, stderr=self._stderr)
         self.exit_code = None
         self.ended = None
+        self._program_started = None if relay else self.started
+        self._trace_read = 0
 
     def alive(self):
         return self.poll() is None
 
     def poll(self):
+        self._watch_start()
         code = self.process.poll()
         if code is not None and self.ended is None:
             self.ended = time.monotonic()
             self.exit_code = code
         return code
+
+    def _watch_start(self):
+        """Notes when the trace first shows a call of the program's own."""
+        if self._program_started is not None:
+            return
+        needle = b":Call "
+        start = max(self._trace_read - len(needle), 0)
+        with open(self.trace, "rb") as f:
+            f.seek(start)
+            text = f.read()
+        self._trace_read = start + len(text)
+        if needle in text:
+            self._program_started = time.monotonic()
+
+    def program_started(self):
+        """When the program itself began (its first traced call), so that
+        "at once" is judged on the program and not on Wine's start; Wine's
+        start without a trace; None while Wine is still starting."""
+        self._watch_start()
+        return self._program_started
 
     def wait_exit(self, timeout):
         """Waits up to timeout seconds; returns the exit code or None."""
@@ -613,17 +640,21 @@ class Harness:
 
     # -- the X display
 
-    def windows(self, title):
-        """X windows whose name is exactly title."""
-        done = subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title)], capture_output=True)
+    def windows(self, title, visible=False):
+        """X windows whose name is exactly title (only the mapped ones, with
+        visible)."""
+        done = subprocess.run(["xdotool", "search"] + (["--onlyvisible"] if visible else [])
+                              + ["--name", "^%s$" % re.escape(title)], capture_output=True)
         return [int(w) for w in done.stdout.split()]
 
     def wait_window(self, title, saver=None, timeout=10):
-        """Waits until a window with this title exists (or the saver ended);
-        returns its X id or None."""
+        """Waits until a window with this title is mapped and visible (or the
+        saver ended); returns its X id or None. Wine makes the X window when
+        the program creates its window, hidden; only a shown one takes
+        clicks and screenshots."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            found = self.windows(title)
+            found = self.windows(title, visible=True)
             if found:
                 return found[0]
             if saver is not None and not saver.alive():
@@ -636,16 +667,20 @@ class Harness:
         """Waits for the saver to end, looking for windows with the given
         titles all the while (or only until one shows, with stop_when_seen);
         X windows listed in ignore do not count. Returns (exit code or None,
-        seconds from its start, {title: X ids seen} for the titles seen)."""
+        seconds from the program's start, {title: X ids seen} for the titles
+        seen). Wine's own start does not count against timeout."""
         seen = {}
-        deadline = saver.started + timeout
-        while time.monotonic() < deadline and saver.alive() and not (stop_when_seen and seen):
+        while saver.alive() and not (stop_when_seen and seen):
+            begun = saver.program_started()
+            if time.monotonic() >= (begun if begun is not None else saver.started + WINE_START_LIMIT_S) + timeout:
+                break
             for title in titles:
                 found = set(self.windows(title)) - set(ignore)
                 if found:
                     seen.setdefault(title, set()).update(found)
         code = saver.wait_exit(0)
-        elapsed = (saver.ended if saver.ended is not None else time.monotonic()) - saver.started
+        begun = saver.program_started() or saver.started
+        elapsed = (saver.ended if saver.ended is not None else time.monotonic()) - begun
         return code, elapsed, seen
 
     def geometry(self, window):

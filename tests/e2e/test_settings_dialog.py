@@ -34,24 +34,12 @@ class Dialog:
         self.saver = t.start_saver("/c", ini=ini)
         if folder_hook:
             folder_hook(self.saver.folder)
-        self.window = self.wait_shown(h.SETTINGS_TITLE)
+        self.window = t.wait_window(h.SETTINGS_TITLE, self.saver)
         self.outer = t.geometry(self.window) if self.window else None
         self.client = None
         if self.outer:
             time.sleep(0.6)
             self.client = self.find_client(t.screenshot())
-
-    def wait_shown(self, title, timeout=10):
-        """The X window of that title once it is mapped: Wine makes it when
-        the window is created, hidden, before the load handler places it."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and self.saver.alive():
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                                   capture_output=True).stdout.split()
-            if found:
-                return int(found[0])
-            time.sleep(0.03)
-        return None
 
     def find_client(self, shot):
         """The client area's origin: the first dark-blue row and column of
@@ -272,7 +260,7 @@ def unwritable_folder(t):
             return
         d.click(DOWN_ARROW, 2)
         d.click(OK)
-        message = d.wait_shown("Torvane", timeout=5)
+        message = t.wait_window("Torvane", d.saver, timeout=5)
         time.sleep(0.3)
         if message:
             t.screenshot("unwritable-message")

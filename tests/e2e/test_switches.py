@@ -29,7 +29,6 @@ def run_mode_starts(t):
         window = t.wait_window(h.SAVER_TITLE, saver)
         t.results.check("%s: a window %s appears" % (name, h.SAVER_TITLE), window is not None)
         if window is not None:
-            time.sleep(0.3)
             t.click(1)
         code = saver.wait_exit(3)
         t.results.check("%s: a click ends it" % name, code == 0, "exit code %s" % code)
