@@ -2,6 +2,7 @@
 tells its own coordinates: the window, the picture it shows, what ends it
 and what does not, and the system calls around it."""
 
+import re
 import time
 
 import harness as h
@@ -182,11 +183,15 @@ def one_run(t, number, density_name, ini, button):
     t.xdotool("mousemove", h.SCREEN_W // 2, h.SCREEN_H // 2)
     ended_at = time.monotonic()
     if button is None:
-        t.helper("process_probe.exe", h.SAVER_TITLE, "--close")
+        # Timed by the probe from its post: starting the probe under Wine
+        # is no part of the saver's end.
+        closed = re.search(r"closed_after_ms=(\d+)", t.helper("process_probe.exe", h.SAVER_TITLE, "--close"))
     else:
         t.xdotool("click", button)
     code = saver.wait_exit(3.0)
     took = (saver.ended - ended_at) if saver.ended else None
+    if button is None:
+        took = int(closed.group(1)) / 1000.0 if closed and code is not None else None
     t.results.check("%s: the %s ends the process within one second" % (name, BUTTONS[button]),
                     code == 0 and took is not None and took < 1.0,
                     "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))

@@ -4,7 +4,8 @@
 // and memory. One line of key=value pairs on stdout; each count says which
 // source gave it (*_source) and, where the system's own call is a stub
 // (Wine's are), names it (*_stub). With --close it then asks the window to
-// close (WM_CLOSE), as the system does when it ends a program.
+// close (WM_CLOSE), as the system does when it ends a program, and prints
+// how long after the post the process ended.
 //   process_probe TITLE [--close]
 #include <windows.h>
 #include <psapi.h>
@@ -270,7 +271,20 @@ int main() {
       static_cast<unsigned long long>(memory.PagefileUsage));
   CloseHandle(process);
   if (argc > 2 && std::wcscmp(argv[2], L"--close") == 0) {
+    // The time to the process's end is taken here, from the post: this
+    // program's own start under Wine must not count against the window.
+    HANDLE ending = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    const ULONGLONG posted = GetTickCount64();
     PostMessageW(window, WM_CLOSE, 0, 0);
+    if (ending != nullptr) {
+      const DWORD waited = WaitForSingleObject(ending, 5000);
+      if (waited == WAIT_OBJECT_0) {
+        std::printf("closed_after_ms=%llu\n", GetTickCount64() - posted);
+      } else {
+        std::printf("closed_after_ms=none\n");
+      }
+      CloseHandle(ending);
+    }
   }
   return 0;
 }
