@@ -60,6 +60,8 @@ class Command : public rt::Control, public rt::UserControl {
   // The picture of the last DrawFace, for tests.
   torvane::Picture LastPicture() const { return lastPicture_; }
   int DrawCount() const { return drawCount_; }
+  // Whether the pointer timer runs, for tests that wait for its tick.
+  bool PointerTimerOn() const { return TmrMouse_.Enabled(); }
 
  protected:
   void UserControl_Resize() override;

@@ -104,7 +104,11 @@ BOOL WINAPI StandInGetCursorPos(LPPOINT p) {
   p->y = 500;
   return TRUE;
 }
-HWND WINAPI StandInWindowFromPoint(POINT) { return g_underPointer; }
+int g_pointerLooks = 0;
+HWND WINAPI StandInWindowFromPoint(POINT) {
+  ++g_pointerLooks;
+  return g_underPointer;
+}
 
 // A window opening over the button the way a tooltip does: on top, without
 // taking the activation (which would take the button's focus as well).
@@ -174,10 +178,19 @@ class CommandTest : public testing::Test {
     }
     SendMessageW(b.hWnd(), message, held_ ? MK_LBUTTON : 0, MAKELPARAM(x, y));
   }
-  // Lets the pointer timer tick with `under` beneath the pointer.
+  // Lets the pointer timer tick with `under` beneath the pointer: when it
+  // runs, until it has looked there (however late a busy machine lets it
+  // run) and every message its look caused has been handled; when it does
+  // not, for a few of its intervals, in which nothing may happen.
   void Tick(const Command& b, HWND under) {
     g_underPointer = under;
-    wintest::Pump(250);
+    if (b.PointerTimerOn()) {
+      const int looks = g_pointerLooks;
+      wintest::Pump(10000, [looks] { return g_pointerLooks > looks; });
+      EXPECT_GT(g_pointerLooks, looks) << "the pointer timer never ran";
+    } else {
+      wintest::Pump(250);
+    }
     g_underPointer = b.hWnd();
   }
 
@@ -682,10 +695,12 @@ TEST_F(CommandTest, TheRealPointerOverTheButtonKeepsItLitAndAWindowOverItCountsA
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   wintest::Pump(100);
   Move(*button);
+  // The pointer timer would unlight it within a tick if the pointer were
+  // seen elsewhere; give it several.
   wintest::Pump(300);
   EXPECT_EQ(button->FaceState(), 2) << "the pointer is over the button";
   HWND cover = OpenCover(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  wintest::Pump(300);
+  wintest::Pump(10000, [&button] { return button->FaceState() == 1; });
   EXPECT_EQ(button->FaceState(), 1);
   EXPECT_EQ(button->LastPicture(), Picture::Normal);
   DestroyWindow(cover);
