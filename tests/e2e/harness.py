@@ -498,7 +498,11 @@ class Harness:
         self.work = os.environ.get("TORVANE_TEST_WORK")
         if not self.work or not os.environ.get("WINEPREFIX") or not os.environ.get("DISPLAY"):
             sys.exit("run me through tools/wine/run-isolated.sh (ctest does)")
-        self.artifacts = os.path.join(self.build_dir, "artifacts", "e2e", test_name, "cp" + self.codepage)
+        # The system DPI run-isolated.sh set in the prefix; a run at another
+        # scale than 96 keeps its artifacts apart.
+        self.dpi = int(os.environ.get("TORVANE_TEST_DPI", "96"))
+        run = "cp" + self.codepage if self.dpi == 96 else "dpi%d-cp%s" % (self.dpi, self.codepage)
+        self.artifacts = os.path.join(self.build_dir, "artifacts", "e2e", test_name, run)
         shutil.rmtree(self.artifacts, ignore_errors=True)
         os.makedirs(self.artifacts)
         self.results = Results(open(os.path.join(self.artifacts, "results.txt"), "w", encoding="utf-8"))

@@ -10,33 +10,7 @@
 
 namespace {
 
-class HostArea {
- public:
-  HostArea(int width, int height) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = L"HostArea";
-    RegisterClassW(&wc);
-    frame_ = CreateWindowExW(0, L"HostArea", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
-                             nullptr, nullptr, wc.hInstance, nullptr);
-    area_ = CreateWindowExW(0, L"HostArea", L"", WS_CHILD | WS_VISIBLE, 20, 30, width, height,
-                            frame_, nullptr, wc.hInstance, nullptr);
-    wintest::Pump(100);
-  }
-  ~HostArea() { DestroyWindow(frame_); }
-  HostArea(const HostArea&) = delete;
-  HostArea& operator=(const HostArea&) = delete;
-  HostArea(HostArea&&) = delete;
-  HostArea& operator=(HostArea&&) = delete;
-  HWND Area() const { return area_; }
-  void DestroyArea() { DestroyWindow(area_); }
-
- private:
-  HWND frame_ = nullptr;
-  HWND area_ = nullptr;
-};
+using wintest::HostArea;
 
 // What the preview shows, read through a copy of its window's pixels.
 COLORREF Shown(HWND window, int x, int y) {

@@ -108,14 +108,7 @@ void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR, DWORD) {
 
 // --- Real input, through the system's input queue -------------------------
 
-void MoveMouse(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_MOVE;
-  SendInput(1, &input, sizeof input);
-  wintest::Pump(150);
-}
+using wintest::MoveMouse;
 
 void LeftButton(bool down) {
   INPUT input{};

@@ -261,4 +261,30 @@ std::string Png(const Pixels& p, int zoom) {
   return png;
 }
 
+HostArea::HostArea(int width, int height) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = L"HostArea";
+  RegisterClassW(&wc);
+  frame_ = CreateWindowExW(0, L"HostArea", L"host", WS_POPUP | WS_VISIBLE, 100, 100,
+                           std::max(400, width + 40), std::max(300, height + 60), nullptr, nullptr,
+                           wc.hInstance, nullptr);
+  area_ = CreateWindowExW(0, L"HostArea", L"", WS_CHILD | WS_VISIBLE, 20, 30, width, height, frame_,
+                          nullptr, wc.hInstance, nullptr);
+  Pump(100);
+}
+
+HostArea::~HostArea() { DestroyWindow(frame_); }
+
+void MoveMouse(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  SendInput(1, &input, sizeof input);
+  Pump(150);
+}
+
 }  // namespace wintest

@@ -79,6 +79,27 @@ Pixels OfWindow(HWND hwnd);
 // An RGB PNG of the pixels, each repeated `zoom` times each way.
 std::string Png(const Pixels& p, int zoom);
 
+// A window standing in for the display settings' preview area: a child of
+// a frame of its own, with room around it.
+class HostArea {
+ public:
+  HostArea(int width, int height);
+  ~HostArea();
+  HostArea(const HostArea&) = delete;
+  HostArea& operator=(const HostArea&) = delete;
+  HostArea(HostArea&&) = delete;
+  HostArea& operator=(HostArea&&) = delete;
+  HWND Area() const { return area_; }
+  void DestroyArea() { DestroyWindow(area_); }
+
+ private:
+  HWND frame_ = nullptr;
+  HWND area_ = nullptr;
+};
+
+// Moves the pointer through the system's input queue, then pumps a while.
+void MoveMouse(POINT screen);
+
 // A bare form with a title bar, for tests that need a window of the runtime.
 class PlainForm : public rt::Form {
  public:
