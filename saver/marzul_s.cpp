@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/app_screen.h"
+#include "runtime/banded_copy.h"
 #include "runtime/monitors.h"
 #include "runtime/persistent_image.h"
 #include "runtime/resources.h"
@@ -62,8 +63,8 @@ void Marzul_S::FitToMonitors() {
     auto snapshot = std::make_unique<rt::PersistentImage>();
     if (snapshot->Resize(area.Width, area.Height, GetSysColor(COLOR_BTNFACE), false) &&
         ScreenDC_ != nullptr) {
-      BitBlt(snapshot->Dc(), 0, 0, area.Width, area.Height, ScreenDC_, area.Left, area.Top,
-             SRCCOPY);
+      rt::CopyInBands(snapshot->Dc(), {0, 0, area.Width, area.Height}, ScreenDC_, area.Left,
+                      area.Top);
     }
     snapshots.push_back(std::move(snapshot));
   }

@@ -1,14 +1,18 @@
+// also on monitors: 1280x1024+0+0,1024x768+1280+0
 // The saver's tick, and the repaint that follows it, allocate nothing and
 // make no GDI object or device context: this program counts every allocation
 // its own code makes (operator new here, the C runtime's and the system's
 // heap functions through its import table) and every GDI object and DC it
-// asks for, while the real saver ticks on the real screen. The frame copy
-// reads big pictures in bands to keep Wine's read buffers small; the bands
-// must join into exactly the picture one copy gives.
+// asks for, while the real saver ticks on the real screen, on one monitor
+// and again on two. Its memory is the images the monitors need and little
+// more. The frame copy reads big pictures in bands to keep Wine's read
+// buffers small; the bands must join into exactly the picture one copy gives.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <psapi.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -273,6 +277,52 @@ void PumpWaiting() {
   }
 }
 
+// Each tick is followed by the repaint of every monitor's box.
+void RepaintEvery(const Marzul_S& saver) {
+  for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
+    UpdateWindow(saver.DisplayOn(i).hWnd());
+  }
+}
+
+// Private bytes: Wine leaves PrivateUsage 0 and reports the private pages
+// as PagefileUsage, which on Windows is the same commit charge.
+double PrivateMiB() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                       sizeof counters);
+  const SIZE_T bytes = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+  return static_cast<double>(bytes) / 1048576.0;
+}
+
+// First in the program, before any saver has run, so that no buffer an
+// earlier one left behind hides what this one costs.
+TEST(SaverMemory, IsTheImagesTheMonitorsNeedAndAtMostEightMiBMore) {
+  Marzul_B::Density = 3;
+  const double before = PrivateMiB();
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  saver.Timer1.SetEnabled(false);
+  for (int i = 0; i < 300; ++i) {
+    saver.Timer1_Timer();
+    RepaintEvery(saver);
+    PumpWaiting();
+  }
+  const double used = PrivateMiB() - before;
+  // Two images a monitor: the picture on show and the snapshot it
+  // restores from, 4 bytes a pixel.
+  double images = 0.0;
+  for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
+    const rt::PersistentImage& image = saver.DisplayOn(i).Image();
+    images += 2.0 * 4.0 * image.Width() * image.Height() / 1048576.0;
+  }
+  EXPECT_EQ(saver.MonitorCount(), static_cast<std::size_t>(GetSystemMetrics(SM_CMONITORS)));
+  EXPECT_GE(used, images) << "the measure does not see the images";
+  EXPECT_LE(used, images + 8.0) << used << " MiB for " << images << " MiB of images";
+  std::printf("saver memory: %.1f MiB, images %.1f MiB, %zu monitor(s)\n", used, images,
+              saver.MonitorCount());
+}
+
 // Kept where the optimiser cannot see through, so the probe really allocates.
 void* volatile g_sink = nullptr;
 
@@ -327,7 +377,7 @@ TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
     ExpectNothingMade(CountDuring([&saver] {
       for (int i = 0; i < 400; ++i) {
         saver.Timer1_Timer();
-        UpdateWindow(saver.Display.hWnd());
+        RepaintEvery(saver);
         PumpWaiting();
       }
     }));
@@ -391,7 +441,7 @@ TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
   ExpectNothingMade(CountDuring([&saver] {
     for (int i = 0; i < 100; ++i) {
       saver.Timer1_Timer();
-      UpdateWindow(saver.Display.hWnd());
+      RepaintEvery(saver);
       PumpWaiting();
     }
   }));
