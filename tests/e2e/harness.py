@@ -8,10 +8,13 @@ scratch folder in TORVANE_TEST_WORK).
 """
 
 import argparse
+import collections
 import io
+import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -100,6 +103,80 @@ def invented_colours(image, width=SCREEN_W, height=SCREEN_H):
         if x >= width or y >= height:
             bad += count
     return bad
+
+
+def foreign_pixels(image, monitor):
+    """How many pixels of the image on this monitor (left, top, right,
+    bottom) show a backdrop colour whose coordinate lies off it: copied from
+    another monitor, from where no monitor is, or invented."""
+    left, top, right, bottom = monitor
+    area = image.crop(monitor)
+    bad = 0
+    for (count, colour) in area.getcolors(maxcolors=area.size[0] * area.size[1] + 1):
+        x, y = coordinate_at(colour)
+        if not (left <= x < right and top <= y < bottom):
+            bad += count
+    return bad
+
+
+def displacements(image, monitor):
+    """For the pixels of the image on this monitor: how many show the
+    backdrop moved by each (dx, dy), that is the colour of (x + dx, y + dy)
+    at (x, y)."""
+    left, top, right, bottom = monitor
+    width = right - left
+    data = image.crop(monitor).tobytes()
+    found = collections.Counter()
+    for row in range(bottom - top):
+        line = data[row * width * 3:(row + 1) * width * 3]
+        red, green, blue = line[0::3], line[1::3], line[2::3]
+        found.update(zip([((b >> 4) << 8 | r) - x - left for x, (r, b) in enumerate(zip(red, blue))],
+                         [((b & 0x0F) << 8 | g) - row - top for g, b in zip(green, blue)]))
+    return found
+
+
+def _f32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def spring_offsets(density, count, centre):
+    """Where the point of the spring motion lies from the centre (x, y) of
+    a screen, in pixels, for the first count frames: the initial position,
+    then after each step. 32-bit floats throughout, as the saver computes
+    them; the pixels rounded half to even, with the centre added first."""
+    anchors, stiffness = (_f32(-1.0), _f32(1.0)), (_f32(1.0), _f32(1.0))
+    rest, step, mass = _f32(0.2), _f32(0.02), _f32(1.0)
+    px, py, vx, vy = _f32(16 / 10), _f32(10 / 10), _f32(14 / 10), _f32(18 / 10)
+    ux = uy = _f32(0.0)
+    offsets = []
+    for _ in range(count):
+        offsets.append((round(px * 20 * density + centre[0]) - centre[0],
+                        round(centre[1] - py * 20 * density) - centre[1]))
+        force = []
+        for anchor, k in zip(anchors, stiffness):
+            length = _f32(math.sqrt((anchor - px) ** 2 + py ** 2))
+            pull = _f32((length - rest) * k) if length > rest else _f32(0.0)
+            if length != 0:
+                ux, uy = _f32((anchor - px) / length), _f32(-py / length)
+            force.append((_f32(pull * ux), _f32(pull * uy)))
+        ax = _f32((force[0][0] + force[1][0]) / mass)
+        ay = _f32((force[0][1] + force[1][1]) / mass)
+        vx, vy = _f32(ax * step + vx), _f32(ay * step + vy)
+        px, py = _f32(vx * step + px), _f32(vy * step + py)
+    return offsets
+
+
+def frames_moves(offsets, frame):
+    """The moves a pixel shows after the copies up to this frame: each copy
+    moves the picture by the point's offset at that frame, so a pixel copied
+    k times in a row shows the sum of the latest k offsets; (0, 0) is the
+    desktop itself, which a copy leaves where it does not reach."""
+    moves = {(0, 0)}
+    dx = dy = 0
+    for x, y in reversed(offsets[:frame + 1]):
+        dx, dy = dx + x, dy + y
+        moves.add((dx, dy))
+    return moves
 
 
 def black_pixels(image):
@@ -295,15 +372,21 @@ class Relay:
         the bounding box (left, top, right, bottom) of the StretchBlt
         destinations that follow it, or None when it copied nothing. Needs
         gdi32.StretchBlt in the relay list."""
-        areas = []
+        return [area for _, area in self.frame_copies()]
+
+    def frame_copies(self):
+        """Each frame copy (one SetStretchBltMode each) as (target DC, the
+        bounding box of the StretchBlt destinations that follow it, or None)."""
+        copies = []
         for c in self.named("SetStretchBltMode", "StretchBlt"):
             if c.name == "SetStretchBltMode":
-                areas.append(None)
-            elif areas:
+                copies.append((c.handle(0), None))
+            elif copies:
                 x, y, w, h = (_signed(c.arg(n)) for n in (1, 2, 3, 4))
-                box = areas[-1] or (x, y, x + w, y + h)
-                areas[-1] = (min(box[0], x), min(box[1], y), max(box[2], x + w), max(box[3], y + h))
-        return areas
+                target, box = copies[-1]
+                box = box or (x, y, x + w, y + h)
+                copies[-1] = (target, (min(box[0], x), min(box[1], y), max(box[2], x + w), max(box[3], y + h)))
+        return copies
 
     def mentions(self, needle):
         """Calls with a string argument that contains needle (case-insensitive)."""
@@ -538,13 +621,13 @@ class Harness:
         if acp != self.codepage:
             sys.exit(self.results.finish())
 
-    def start_backdrop(self):
+    def start_backdrop(self, width=SCREEN_W, height=SCREEN_H):
         """A real X window covering the screen with the coordinate picture;
         returns once a screenshot shows it exactly on every monitor (an X
         screen's pixels that lie on no monitor are never shown)."""
         path = os.path.join(self.work, "backdrop.png")
-        self.backdrop_image = make_backdrop(path)
-        self._backdrop = subprocess.Popen(["display", "-geometry", "%dx%d+0+0" % (SCREEN_W, SCREEN_H),
+        self.backdrop_image = make_backdrop(path, width, height)
+        self._backdrop = subprocess.Popen(["display", "-geometry", "%dx%d+0+0" % (width, height),
                                            "-borderwidth", "0", path],
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10

@@ -6,6 +6,9 @@
 #   run-isolated.sh --prefix DIR [--lang L] [--screen WxH | --monitors LAYOUT] [--dpi N] -- COMMAND...
 # LAYOUT is WxH+X+Y,WxH+X+Y,... in X screen coordinates, the first monitor
 # primary, for example 1280x1024+0+0,1024x768+1280+0 (two side by side).
+# Wine then reads the monitors from Xinerama, and never again while it runs;
+# a layout of one monitor keeps Wine's RandR instead, so that a program can
+# change the display mode (ChangeDisplaySettingsEx, up to 1600x1200).
 # The command finds the X screen's size in TORVANE_TEST_SCREEN, the layout,
 # if any, in TORVANE_TEST_MONITORS and the DPI in TORVANE_TEST_DPI.
 set -uo pipefail
@@ -44,10 +47,12 @@ export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
 export LANG=$lang LC_ALL=$lang
 source "$here/xvfb.sh"
-if [ -n "$monitors" ]; then
+if [[ $monitors == *,* ]]; then
   # With RandR (Wine's default) a Xinerama display shows as one monitor.
   sed -i '/^\[Software\\\\Wine\\\\X11 Driver\]/a "UseXRandR"="N"' "$WINEPREFIX/user.reg"
   grep -q '^"UseXRandR"="N"' "$WINEPREFIX/user.reg" || { echo "run-isolated: no X11 Driver key" >&2; exit 2; }
+fi
+if [ -n "$monitors" ]; then
   start_monitors "$monitors" || { stop_xvfb; rm -rf "$work"; exit 2; }
   screen=$monitors_size
 else

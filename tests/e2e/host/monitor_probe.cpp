@@ -2,7 +2,9 @@
 // virtual screen and each monitor's rectangle in the order EnumDisplayMonitors
 // gives them. With --capture FOLDER it also copies each monitor's area from
 // the screen DC, as a saver takes its snapshot, into FOLDER\monitorN.bmp.
-//   monitor_probe [--capture FOLDER]
+// With --watch MS it then keeps a window for MS milliseconds and reports
+// each WM_DISPLAYCHANGE it gets, with the monitors as they are then.
+//   monitor_probe [--capture FOLDER] [--watch MS]
 #include <windows.h>
 #include <shellapi.h>
 
@@ -75,17 +77,7 @@ bool Capture(const RECT& area, const std::wstring& path) {
   return ok;
 }
 
-}  // namespace
-
-int main() {
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  std::wstring capture;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::wcscmp(argv[i], L"--capture") == 0) {
-      capture = argv[i + 1];
-    }
-  }
+void Report(const std::wstring& capture) {
   std::vector<Monitor> monitors;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
   std::printf("monitors=%d virtual=%d,%d,%d,%d\n", GetSystemMetrics(SM_CMONITORS),
@@ -100,6 +92,66 @@ int main() {
       std::printf(" capture=%s", ok ? "ok" : "failed");
     }
     std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DISPLAYCHANGE) {
+    std::printf("displaychange bits=%u size=%dx%d\n", static_cast<unsigned>(wParam),
+                static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam)));
+    Report(L"");
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Watch(ULONGLONG lifetime) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"TorvaneTestMonitorProbe";
+  RegisterClassW(&windowClass);
+  // Top-level (the change is told to top-level windows) but never shown.
+  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"monitor_probe", WS_POPUP, 0, 0, 1,
+                                1, nullptr, nullptr, windowClass.hInstance, nullptr);
+  std::printf("watching\n");
+  std::fflush(stdout);
+  const ULONGLONG start = GetTickCount64();
+  MSG message;
+  while (GetTickCount64() - start < lifetime) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+  }
+  DestroyWindow(window);
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::wstring capture;
+  ULONGLONG watch = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::wcscmp(argv[i], L"--mode") == 0) {
+      DEVMODEW mode{};
+      mode.dmSize = sizeof mode;
+      mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+      std::swscanf(argv[i + 1], L"%lux%lu", &mode.dmPelsWidth, &mode.dmPelsHeight);
+      std::printf("mode=%ld\n", ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr));
+    }
+    if (std::wcscmp(argv[i], L"--capture") == 0) {
+      capture = argv[i + 1];
+    } else if (std::wcscmp(argv[i], L"--watch") == 0) {
+      watch = std::wcstoull(argv[i + 1], nullptr, 10);
+    }
+  }
+  Report(capture);
+  if (watch > 0) {
+    Watch(watch);
   }
   return 0;
 }
