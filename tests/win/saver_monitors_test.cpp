@@ -1,11 +1,18 @@
 // monitors: 1280x1024+0+0,1024x768+1280+0
-// The saver on two monitors of different sizes, side by side, over a
-// desktop of coordinate colours: one window over both, one picture box on
-// each, each box showing only its own monitor's desktop.
+// also on monitors: 1024x768+1280+256,1280x1024+0+0
+// The saver on two monitors of different sizes over a desktop of coordinate
+// colours: one window over both, one picture box on each, each box showing
+// only its own monitor's desktop. Side by side from the primary, and with
+// the second monitor left of and above the primary (negative coordinates).
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "runtime/pixel_rect.h"
 #include "saver/marzul_s.h"
@@ -16,15 +23,67 @@ namespace {
 
 // A colour no coordinate picture of this desktop holds.
 constexpr COLORREF kSentinel = RGB(255, 0, 255);
-const std::array<torvane::PixelRect, 2> kMonitors = {{{0, 0, 1280, 1024}, {1280, 0, 1024, 768}}};
 
+// The layout the test display was started with (X coordinates, the first
+// monitor primary), in the system's coordinates: the primary's top left is
+// 0, 0.
+std::vector<torvane::PixelRect> StartedMonitors() {
+  std::vector<torvane::PixelRect> monitors;
+  const char* layout = std::getenv("TORVANE_TEST_MONITORS");
+  std::stringstream specs(layout != nullptr ? layout : "");
+  std::string spec;
+  while (std::getline(specs, spec, ',')) {
+    torvane::PixelRect m;
+    if (std::sscanf(spec.c_str(), "%dx%d+%d+%d", &m.Width, &m.Height, &m.Left, &m.Top) == 4) {
+      monitors.push_back(m);
+    }
+  }
+  if (monitors.empty()) {
+    return monitors;
+  }
+  const torvane::PixelRect primary = monitors.front();
+  for (torvane::PixelRect& m : monitors) {
+    m.Left -= primary.Left;
+    m.Top -= primary.Top;
+  }
+  return monitors;
+}
+
+const std::vector<torvane::PixelRect> kMonitors = StartedMonitors();
+
+// The smallest rectangle over every monitor.
+torvane::PixelRect VirtualScreen() {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  for (const torvane::PixelRect& m : kMonitors) {
+    left = std::min(left, m.Left);
+    top = std::min(top, m.Top);
+    right = std::max(right, m.Left + m.Width);
+    bottom = std::max(bottom, m.Top + m.Height);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+const torvane::PixelRect kVirtual = VirtualScreen();
+
+// What the desktop shows at a point of the screen.
+COLORREF DesktopAt(int x, int y) {
+  return wintest::CoordinateColour(x - kVirtual.Left, y - kVirtual.Top);
+}
+
+// The point of the screen a desktop colour comes from.
 POINT CoordinatesOf(COLORREF c) {
-  return POINT{GetRValue(c) | (GetBValue(c) >> 4) << 8, GetGValue(c) | (GetBValue(c) & 0x0F) << 8};
+  return POINT{kVirtual.Left + (GetRValue(c) | (GetBValue(c) >> 4) << 8),
+               kVirtual.Top + (GetGValue(c) | (GetBValue(c) & 0x0F) << 8)};
 }
 
 class SaverOnTwoMonitors : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "not two monitors"; }
+  void SetUp() override {
+    ASSERT_EQ(kMonitors.size(), 2U) << "the display's layout is not known";
+    ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "not two monitors";
+    ASSERT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), kVirtual.Left);
+    ASSERT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), kVirtual.Top);
+  }
 
   static void FillEvery(Marzul_S& saver, COLORREF colour) {
     for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
@@ -33,7 +92,7 @@ class SaverOnTwoMonitors : public testing::Test {
     }
   }
 
-  wintest::Backdrop backdrop_{2304, 1024};
+  wintest::Backdrop backdrop_{kVirtual.Left, kVirtual.Top, kVirtual.Width, kVirtual.Height};
 };
 
 int WindowsTitled(const wchar_t* title) {
@@ -60,10 +119,10 @@ TEST_F(SaverOnTwoMonitors, OneWindowOverBothWithItsOwnSnapshotOnEach) {
   EXPECT_EQ(WindowsTitled(L"Marzul_Main"), 1);
   RECT r{};
   GetWindowRect(saver.hWnd(), &r);
-  EXPECT_EQ(r.left, 0);
-  EXPECT_EQ(r.top, 0);
-  EXPECT_EQ(r.right, 2304);
-  EXPECT_EQ(r.bottom, 1024);
+  EXPECT_EQ(r.left, kVirtual.Left);
+  EXPECT_EQ(r.top, kVirtual.Top);
+  EXPECT_EQ(r.right, kVirtual.Left + kVirtual.Width);
+  EXPECT_EQ(r.bottom, kVirtual.Top + kVirtual.Height);
   EXPECT_TRUE(GetWindowLongW(saver.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   ASSERT_EQ(saver.MonitorCount(), kMonitors.size());
   EXPECT_EQ(&saver.DisplayOn(0), &saver.Display);
@@ -80,15 +139,15 @@ TEST_F(SaverOnTwoMonitors, OneWindowOverBothWithItsOwnSnapshotOnEach) {
     EXPECT_EQ(box.Image().Height(), m.Height);
     for (int y = 0; y < m.Height; y += 37) {
       for (int x = 0; x < m.Width; x += 41) {
-        const COLORREF desktop = wintest::CoordinateColour(m.Left + x, m.Top + y);
+        const COLORREF desktop = DesktopAt(m.Left + x, m.Top + y);
         ASSERT_EQ(box.Image().PixelAt(x, y), desktop) << x << "," << y;
         ASSERT_EQ(box.Picture().PixelAt(x, y), desktop) << x << "," << y;
       }
     }
   }
-  // The springs' point is the primary's, on its own centre.
-  EXPECT_EQ(saver.Springs().PixelX, 640 + 96);
-  EXPECT_EQ(saver.Springs().PixelY, 512 - 60);
+  // The springs' point is the primary's, off its own centre.
+  EXPECT_EQ(saver.Springs().PixelX, kMonitors[0].Width / 2 + 96);
+  EXPECT_EQ(saver.Springs().PixelY, kMonitors[0].Height / 2 - 60);
 }
 
 TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
@@ -106,8 +165,7 @@ TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
     const torvane::PixelRect& m = kMonitors[i];
     for (int y = 0; y < m.Height; y += 29) {
       for (int x = 0; x < m.Width; x += 31) {
-        ASSERT_EQ(saver.DisplayOn(i).Image().PixelAt(x, y),
-                  wintest::CoordinateColour(m.Left + x, m.Top + y))
+        ASSERT_EQ(saver.DisplayOn(i).Image().PixelAt(x, y), DesktopAt(m.Left + x, m.Top + y))
             << "monitor " << i << " at " << x << "," << y;
       }
     }
@@ -131,9 +189,8 @@ TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
     for (int y = 0; y < m.Height; ++y) {
       for (int x = 0; x < m.Width; ++x) {
         const bool copied = x + 96 < m.Width && y - 60 >= 0;
-        const COLORREF expected = copied
-                                      ? wintest::CoordinateColour(m.Left + x + 96, m.Top + y - 60)
-                                      : wintest::CoordinateColour(m.Left + x, m.Top + y);
+        const COLORREF expected =
+            copied ? DesktopAt(m.Left + x + 96, m.Top + y - 60) : DesktopAt(m.Left + x, m.Top + y);
         if (saver.DisplayOn(i).Image().PixelAt(x, y) != expected && ++wrong <= 5) {
           ADD_FAILURE() << "monitor " << i << " at " << x << "," << y;
         }
@@ -145,7 +202,7 @@ TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
   saver.Timer1.SetEnabled(true);
   wintest::Pump(1500);
   saver.Timer1.SetEnabled(false);
-  EXPECT_NE(saver.Springs().PixelX, 640 + 96) << "the timer did not tick";
+  EXPECT_NE(saver.Springs().PixelX, kMonitors[0].Width / 2 + 96) << "the timer did not tick";
   for (std::size_t i = 0; i < kMonitors.size(); ++i) {
     const torvane::PixelRect& m = kMonitors[i];
     int foreign = 0;

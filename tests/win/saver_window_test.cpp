@@ -53,7 +53,7 @@ class SaverWindow : public testing::Test {
   }
 
   wintest::SystemRestorer restorer_;
-  wintest::Backdrop backdrop_{1024, 768};
+  wintest::Backdrop backdrop_{0, 0, 1024, 768};
 };
 
 TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {

@@ -108,14 +108,15 @@ HBITMAP MakeCoordinateBitmap(int width, int height) {
   return bitmap;
 }
 
-Backdrop::Backdrop(int width, int height) : bitmap_(MakeCoordinateBitmap(width, height)) {
+Backdrop::Backdrop(int left, int top, int width, int height)
+    : bitmap_(MakeCoordinateBitmap(width, height)) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = &Backdrop::Proc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"Backdrop";
   RegisterClassW(&wc);
-  window_ = CreateWindowExW(0, L"Backdrop", L"backdrop", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                            nullptr, nullptr, wc.hInstance, nullptr);
+  window_ = CreateWindowExW(0, L"Backdrop", L"backdrop", WS_POPUP | WS_VISIBLE, left, top, width,
+                            height, nullptr, nullptr, wc.hInstance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bitmap_));
   InvalidateRect(window_, nullptr, FALSE);
   UpdateWindow(window_);

@@ -46,11 +46,11 @@ std::string ReadFileBytes(const std::wstring& path);
 COLORREF CoordinateColour(int x, int y);
 HBITMAP MakeCoordinateBitmap(int width, int height);
 
-// A window of coordinate colours covering the screen from 0, 0: the desktop
-// a saver takes its snapshot of.
+// A window of coordinate colours over the screen from (left, top), the
+// colours counting from there: the desktop a saver takes its snapshot of.
 class Backdrop {
  public:
-  Backdrop(int width, int height);
+  Backdrop(int left, int top, int width, int height);
   ~Backdrop();
   Backdrop(const Backdrop&) = delete;
   Backdrop& operator=(const Backdrop&) = delete;
