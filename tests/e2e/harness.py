@@ -787,6 +787,19 @@ class Harness:
             self.save(image, name)
         return image
 
+    def screenshot_when(self, ready, name=None, timeout=5.0):
+        """Screenshots until ready(shot) holds or timeout seconds pass: a
+        state to check is waited for, however late a busy machine draws it.
+        Returns the last one."""
+        deadline = time.monotonic() + timeout
+        shot = self.screenshot()
+        while not ready(shot) and time.monotonic() < deadline:
+            time.sleep(0.05)
+            shot = self.screenshot()
+        if name:
+            self.save(shot, name)
+        return shot
+
     def save(self, image, name):
         image.save(os.path.join(self.artifacts, name + ".png"))
 

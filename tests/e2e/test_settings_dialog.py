@@ -38,8 +38,7 @@ class Dialog:
         self.outer = t.geometry(self.window) if self.window else None
         self.client = None
         if self.outer:
-            time.sleep(0.6)
-            self.client = self.find_client(t.screenshot())
+            self.client = self.find_client(t.screenshot_when(lambda shot: self.find_client(shot) is not None))
 
     def find_client(self, shot):
         """The client area's origin: the first dark-blue row and column of
@@ -116,8 +115,12 @@ def window_and_background(t):
     # The pointer on the box's top-left pixel: the picture's top-left
     # quarter fills the box's bottom-right quarter.
     t.xdotool("mousemove", *d.at(DISPLAY[:2]))
-    time.sleep(0.3)
-    shifted = d.sample(t.screenshot("sample-top-left"))
+
+    def quarter_moved(shot):
+        moved = d.sample(shot)
+        return h.pixels_differing(moved.crop((160, 120, 320, 240)), sample.crop((0, 0, 160, 120))) == 0
+
+    shifted = d.sample(t.screenshot_when(quarter_moved, "sample-top-left"))
     r.check("mouse on the sample's top-left pixel: top-left quarter in the bottom-right quarter",
             h.pixels_differing(shifted.crop((160, 120, 320, 240)), sample.crop((0, 0, 160, 120))) == 0)
     r.check("... and the rest keeps the first frame",
@@ -125,11 +128,13 @@ def window_and_background(t):
 
     # The spinner changes nothing in the sample.
     t.xdotool("mousemove", *d.at((DISPLAY[0] + 250, DISPLAY[1] + 40)))
-    time.sleep(0.3)
-    before = d.sample(t.screenshot())
+    # The point (250, 40) of the box lands in its centre: the picture moves
+    # 90 left and 80 down.
+    shot = t.screenshot_when(lambda shot: h.pixels_differing(d.sample(shot).crop((0, 80, 230, 240)),
+                                                             sample.crop((90, 0, 320, 160))) == 0)
+    before, value = d.sample(shot), d.crop(shot, LBL_DEN)
     d.click(DOWN_ARROW, 2)
-    time.sleep(0.3)
-    after = d.sample(t.screenshot())
+    after = d.sample(t.screenshot_when(lambda shot: h.pixels_differing(d.crop(shot, LBL_DEN), value) > 0))
     r.check("moving the spinner changes nothing in the sample", h.pixels_differing(before, after) == 0)
 
     # Faces: focus, hover and press on 設定; a press dragged off does not save.
@@ -138,11 +143,15 @@ def window_and_background(t):
     time.sleep(0.3)
     faces["focused"] = d.crop(t.screenshot(), (256, 308, 345, 333))
     t.xdotool("mousemove", *d.at(OK))
-    time.sleep(0.3)
-    faces["hover"] = d.crop(t.screenshot("dialog-hover-ok"), (256, 308, 345, 333))
+
+    def face_other_than(earlier):
+        return lambda shot: d.crop(shot, (256, 308, 345, 333)).tobytes() != earlier.tobytes()
+
+    faces["hover"] = d.crop(t.screenshot_when(face_other_than(faces["focused"]), "dialog-hover-ok"),
+                            (256, 308, 345, 333))
     t.xdotool("mousedown", 1)
-    time.sleep(0.3)
-    faces["pressed"] = d.crop(t.screenshot("dialog-pressed-ok"), (256, 308, 345, 333))
+    faces["pressed"] = d.crop(t.screenshot_when(face_other_than(faces["hover"]), "dialog-pressed-ok"),
+                              (256, 308, 345, 333))
     t.xdotool("mousemove", *d.at((60, 345)))
     time.sleep(0.2)
     t.xdotool("mouseup", 1)
@@ -156,8 +165,8 @@ def window_and_background(t):
     cancel_before = d.crop(t.screenshot(), (256, 276, 345, 301))
     ok_before = d.crop(t.screenshot(), (256, 308, 345, 333))
     t.xdotool("key", "Tab")
-    time.sleep(0.4)
-    shot = t.screenshot("dialog-tab")
+    shot = t.screenshot_when(lambda shot: h.pixels_differing(cancel_before, d.crop(shot, (256, 276, 345, 301))) > 0
+                             and h.pixels_differing(ok_before, d.crop(shot, (256, 308, 345, 333))) > 0, "dialog-tab")
     r.check("Tab moves the focus from 設定 to ｷｬﾝｾﾙ",
             h.pixels_differing(cancel_before, d.crop(shot, (256, 276, 345, 301))) > 0
             and h.pixels_differing(ok_before, d.crop(shot, (256, 308, 345, 333))) > 0)
@@ -191,8 +200,8 @@ def spinner_and_saving(t):
         return
     three = d.crop(t.screenshot(), LBL_DEN)
     d.click(DOWN_ARROW, 4)
-    time.sleep(0.3)
-    shown = d.crop(t.screenshot("spinner-7"), LBL_DEN)
+    shown = d.crop(t.screenshot_when(lambda shot: h.pixels_differing(d.crop(shot, LBL_DEN), seven) == 0,
+                                     "spinner-7"), LBL_DEN)
     r.check("four clicks on the down arrow from the default show 7",
             h.pixels_differing(shown, seven) == 0 and h.pixels_differing(shown, three) > 0)
     d.click(OK)

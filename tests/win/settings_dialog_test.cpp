@@ -115,7 +115,7 @@ void LeftButton(bool down) {
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
   SendInput(1, &input, sizeof input);
-  wintest::Pump(150);
+  wintest::PumpUntilIdle(150);
 }
 
 POINT ScreenPoint(HWND window, int x, int y) {
@@ -133,7 +133,7 @@ void ClickAt(POINT screen) {
   inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, inputs, sizeof(INPUT));
-  wintest::Pump(150);
+  wintest::PumpUntilIdle(150);
 }
 
 POINT CentreOf(HWND window) {

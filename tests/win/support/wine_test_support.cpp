@@ -25,6 +25,13 @@ void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   }
 }
 
+void PumpUntilIdle(DWORD milliseconds) {
+  Pump(milliseconds);
+  Pump(10000, [] {
+    return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0;
+  });
+}
+
 TempFolder::TempFolder() {
   wchar_t base[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, base);
@@ -285,7 +292,7 @@ void MoveMouse(POINT screen) {
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_MOVE;
   SendInput(1, &input, sizeof input);
-  Pump(150);
+  PumpUntilIdle(150);
 }
 
 }  // namespace wintest

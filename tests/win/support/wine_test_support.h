@@ -19,6 +19,11 @@ namespace wintest {
 // `done` returns true.
 void Pump(DWORD milliseconds, const std::function<bool()>& done = {});
 
+// Pumps for `milliseconds`, then on (for up to ten seconds) until no input,
+// posted or sent message and no repaint waits: what real input caused has
+// been handled, however late a busy machine lets this thread run.
+void PumpUntilIdle(DWORD milliseconds);
+
 // A folder of its own for the test, removed by the destructor.
 class TempFolder {
  public:
@@ -97,7 +102,8 @@ class HostArea {
   HWND area_ = nullptr;
 };
 
-// Moves the pointer through the system's input queue, then pumps a while.
+// Moves the pointer through the system's input queue, then pumps until it
+// is handled.
 void MoveMouse(POINT screen);
 
 // A bare form with a title bar, for tests that need a window of the runtime.
