@@ -53,7 +53,10 @@ const std::vector<torvane::PixelRect> kMonitors = StartedMonitors();
 
 // The smallest rectangle over every monitor.
 torvane::PixelRect VirtualScreen() {
-  int left = 0, top = 0, right = 0, bottom = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
   for (const torvane::PixelRect& m : kMonitors) {
     left = std::min(left, m.Left);
     top = std::min(top, m.Top);
