@@ -11,7 +11,7 @@ namespace rt {
 namespace {
 
 // The DPIs the pictures were drawn for, ascending.
-constexpr std::array<int, 1> kDrawnDpis = {96};
+constexpr std::array<int, 5> kDrawnDpis = {96, 120, 144, 168, 192};
 using DrawnIds = std::array<int, kDrawnDpis.size()>;
 
 // A bitmap drawn once per DPI of kDrawnDpis, and its size in 96-DPI pixels.
@@ -23,15 +23,35 @@ struct StoredPicture {
 
 // In the order of the Skin enumeration.
 constexpr std::array<StoredPicture, 6> kSkins = {{
-    {{IDB_SKIN_NORMAL}, 64, 25},
-    {{IDB_SKIN_HIGHLIGHT}, 64, 25},
-    {{IDB_SKIN_PRESSED}, 64, 25},
-    {{IDB_SKIN_SELECTED}, 64, 25},
-    {{IDB_SKIN_HIGHLIGHT_SELECT}, 64, 25},
-    {{IDB_SKIN_DISABLE}, 64, 25},
+    {{IDB_SKIN_NORMAL, IDB_SKIN_NORMAL_125, IDB_SKIN_NORMAL_150, IDB_SKIN_NORMAL_175,
+      IDB_SKIN_NORMAL_200},
+     64,
+     25},
+    {{IDB_SKIN_HIGHLIGHT, IDB_SKIN_HIGHLIGHT_125, IDB_SKIN_HIGHLIGHT_150, IDB_SKIN_HIGHLIGHT_175,
+      IDB_SKIN_HIGHLIGHT_200},
+     64,
+     25},
+    {{IDB_SKIN_PRESSED, IDB_SKIN_PRESSED_125, IDB_SKIN_PRESSED_150, IDB_SKIN_PRESSED_175,
+      IDB_SKIN_PRESSED_200},
+     64,
+     25},
+    {{IDB_SKIN_SELECTED, IDB_SKIN_SELECTED_125, IDB_SKIN_SELECTED_150, IDB_SKIN_SELECTED_175,
+      IDB_SKIN_SELECTED_200},
+     64,
+     25},
+    {{IDB_SKIN_HIGHLIGHT_SELECT, IDB_SKIN_HIGHLIGHT_SELECT_125, IDB_SKIN_HIGHLIGHT_SELECT_150,
+      IDB_SKIN_HIGHLIGHT_SELECT_175, IDB_SKIN_HIGHLIGHT_SELECT_200},
+     64,
+     25},
+    {{IDB_SKIN_DISABLE, IDB_SKIN_DISABLE_125, IDB_SKIN_DISABLE_150, IDB_SKIN_DISABLE_175,
+      IDB_SKIN_DISABLE_200},
+     64,
+     25},
 }};
-constexpr StoredPicture kSample = {{IDB_SAMPLE}, 320, 240};
-constexpr StoredPicture kPreview = {{IDB_PREVIEW}, 152, 112};
+constexpr StoredPicture kSample = {
+    {IDB_SAMPLE, IDB_SAMPLE_125, IDB_SAMPLE_150, IDB_SAMPLE_175, IDB_SAMPLE_200}, 320, 240};
+constexpr StoredPicture kPreview = {
+    {IDB_PREVIEW, IDB_PREVIEW_125, IDB_PREVIEW_150, IDB_PREVIEW_175, IDB_PREVIEW_200}, 152, 112};
 
 constexpr int kPointerSize = 32;
 

@@ -493,4 +493,117 @@ TEST(SkinPictures, DisableHasAPaleRoundedOutlineAndNoDarkPixel) {
   }
 }
 
+// The six drawn again for each larger display scale: the rings keep their
+// order and colours on every side, each ring as wide as the scale makes it
+// (the outline at least a pixel), and the corners stay rounded.
+struct LargerScale {
+  int Percent;
+  int Width;
+  int Height;
+  int Halo;     // pixels of ring 0 (Pressed and Disable: the beige)
+  int Outline;  // pixels of the navy (Disable: the pale) outline
+  int Frame;    // pixels of all four rings
+};
+
+constexpr std::array<LargerScale, 4> kLargerScales = {{
+    {125, 80, 31, 1, 1, 5},
+    {150, 96, 38, 1, 2, 6},
+    {175, 112, 44, 2, 2, 7},
+    {200, 128, 50, 2, 2, 8},
+}};
+
+// A 24-bit bottom-up bitmap file of any size.
+struct AnySizeSkin {
+  std::vector<std::uint8_t> Bytes;
+  int Width = 0;
+  int Height = 0;
+
+  explicit AnySizeSkin(const std::string& name) : Bytes(ReadSkinFile(name)) {
+    if (Bytes.size() >= 54) {
+      Width = static_cast<int>(Field(18));
+      Height = static_cast<int>(Field(22));
+    }
+  }
+  [[nodiscard]] std::uint32_t Field(std::size_t at) const {
+    return Bytes[at] | Bytes[at + 1] << 8 | Bytes[at + 2] << 16 |
+           static_cast<std::uint32_t>(Bytes[at + 3]) << 24;
+  }
+  [[nodiscard]] int RowBytes() const { return (Width * 3 + 3) & ~3; }
+  [[nodiscard]] Rgb At(int x, int y) const {
+    const std::size_t at =
+        54 + static_cast<std::size_t>(Height - 1 - y) * static_cast<std::size_t>(RowBytes()) +
+        static_cast<std::size_t>(x) * 3;
+    return {Bytes[at + 2], Bytes[at + 1], Bytes[at]};
+  }
+  // Pixel `depth` in from the middle of `side`.
+  [[nodiscard]] Rgb FromSide(Side side, int depth) const {
+    switch (side) {
+      case Side::Top:
+        return At(Width / 2, depth);
+      case Side::Bottom:
+        return At(Width / 2, Height - 1 - depth);
+      case Side::Left:
+        return At(depth, Height / 2);
+      case Side::Right:
+        return At(Width - 1 - depth, Height / 2);
+    }
+    return {};
+  }
+};
+
+TEST(SkinPictures, LargerScalesAreDrawnAtTheirSizeWithEveryRingOnEverySide) {
+  for (const LargerScale& scale : kLargerScales) {
+    const auto load = [&](const char* name) {
+      return AnySizeSkin(std::string(name) + "-" + std::to_string(scale.Percent));
+    };
+    for (const char* name : kSkinNames) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(scale.Percent));
+      const AnySizeSkin skin = load(name);
+      ASSERT_GE(skin.Bytes.size(), 54U);
+      EXPECT_EQ(skin.Width, scale.Width);
+      EXPECT_EQ(skin.Height, scale.Height);
+      EXPECT_EQ(skin.Field(10), 54U) << "pixel offset";
+      EXPECT_EQ(skin.Field(28) & 0xFFFFU, 24U) << "bits per pixel";
+      ASSERT_EQ(skin.Bytes.size(), 54 + static_cast<std::size_t>(skin.RowBytes() * skin.Height));
+
+      const std::string picture(name);
+      const bool pressed = picture == "Pressed";
+      const bool disable = picture == "Disable";
+      // Pressed: the whole shape one ring further in.
+      const int outlineFrom = pressed ? 2 * scale.Halo : scale.Halo;
+      const Rgb outline = disable ? Hex(0xC9C7BA) : kOutline;
+      for (const auto side : {Side::Top, Side::Bottom, Side::Left, Side::Right}) {
+        SCOPED_TRACE("side " + std::to_string(static_cast<int>(side)));
+        for (int depth = 0; depth < outlineFrom + scale.Outline; ++depth) {
+          const Rgb pixel = skin.FromSide(side, depth);
+          if (depth >= outlineFrom) {
+            EXPECT_EQ(pixel, outline) << "outline at " << depth;
+          } else if (pressed || disable) {
+            EXPECT_EQ(pixel, depth < scale.Halo
+                                 ? kBeige
+                                 : RingPixel(LoadSkin(name), side, 1,
+                                             side == Side::Top || side == Side::Bottom ? 32 : 12))
+                << "outside the outline at " << depth;
+          } else {
+            EXPECT_NE(pixel, kOutline) << "halo at " << depth;
+          }
+        }
+        EXPECT_NE(skin.FromSide(side, outlineFrom + scale.Outline), outline) << "the outline ends";
+      }
+      // Rounded: where the straight outlines would meet, the corner lies outside them.
+      for (const auto& [x, y] : {std::pair{outlineFrom, outlineFrom},
+                                 {scale.Width - 1 - outlineFrom, outlineFrom},
+                                 {outlineFrom, scale.Height - 1 - outlineFrom},
+                                 {scale.Width - 1 - outlineFrom, scale.Height - 1 - outlineFrom}}) {
+        EXPECT_GT(Distance(skin.At(x, y), outline), 3 * 0x20) << "corner at " << x << "," << y;
+      }
+      // The inside, past the frame, is the 96-DPI picture's inside at that height.
+      const Skin& small = LoadSkin(name);
+      EXPECT_EQ(skin.At(skin.Width / 2, scale.Frame), small.At(32, 4));
+      EXPECT_EQ(skin.At(skin.Width / 2, skin.Height - 1 - scale.Frame), small.At(32, 20));
+    }
+    EXPECT_EQ(load("HighLight").Bytes, load("HighLightSelect").Bytes);
+  }
+}
+
 }  // namespace

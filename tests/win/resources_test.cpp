@@ -268,19 +268,33 @@ TEST_F(ScrResources, ASkinAtAnUndrawnScaleIsSmoothlyResampled) {
   }
 }
 
-TEST_F(ScrResources, DialogIconIsOne32By32ImageIn256ColoursAndTheFilesIcon) {
-  const std::vector<StoredIconImage> images = StoredIconImages(module_, IDI_TORVANE);
-  ASSERT_EQ(images.size(), 1U);
-  EXPECT_EQ(images[0].Width, 32);
-  EXPECT_EQ(images[0].Height, 32);
-  EXPECT_EQ(images[0].BitCount, 8);
+// What Windows asks of an icon from 100 % to 200 %: 16 to 32 pixels for the
+// small one, 32 to 64 for the large one.
+constexpr std::array<int, 9> kIconSizes = {16, 20, 24, 28, 32, 40, 48, 56, 64};
 
-  const Icon icon(rt::LoadDialogIcon(module_, 32));
-  ASSERT_NE(icon, nullptr);
-  const IconBitmaps parts(icon.get());
-  ASSERT_NE(parts.Colour, nullptr);
-  EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmWidth, 32);
-  EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmHeight, 32);
+// Each size is stored, in the given colour depth, and loads at its own size.
+void ExpectAnImageForEachSize(HMODULE module, int group, int bitCount,
+                              HICON (*load)(HMODULE, int)) {
+  const std::vector<StoredIconImage> images = StoredIconImages(module, group);
+  std::vector<int> sizes;
+  for (const StoredIconImage& image : images) {
+    EXPECT_EQ(image.Width, image.Height);
+    EXPECT_EQ(image.BitCount, bitCount) << image.Width;
+    sizes.push_back(image.Width);
+  }
+  EXPECT_EQ(sizes, std::vector<int>(kIconSizes.begin(), kIconSizes.end()));
+  for (const int size : kIconSizes) {
+    const Icon icon(load(module, size));
+    ASSERT_NE(icon, nullptr) << size;
+    const IconBitmaps parts(icon.get());
+    ASSERT_NE(parts.Colour, nullptr);
+    EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmWidth, size);
+    EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmHeight, size);
+  }
+}
+
+TEST_F(ScrResources, DialogIconHasEachSizeIn256ColoursAndIsTheFilesIcon) {
+  ExpectAnImageForEachSize(module_, IDI_TORVANE, 8, rt::LoadDialogIcon);
 
   // Explorer shows the first icon group of the file.
   ULONG_PTR first = 0;
@@ -288,23 +302,8 @@ TEST_F(ScrResources, DialogIconIsOne32By32ImageIn256ColoursAndTheFilesIcon) {
   EXPECT_EQ(first, static_cast<ULONG_PTR>(IDI_TORVANE));
 }
 
-TEST_F(ScrResources, SaverIconHas16And32PixelImagesIn24BitColour) {
-  const std::vector<StoredIconImage> images = StoredIconImages(module_, IDI_SAVER);
-  ASSERT_EQ(images.size(), 2U);
-  for (const StoredIconImage& image : images) {
-    EXPECT_EQ(image.Width, image.Height);
-    EXPECT_TRUE(image.Width == 16 || image.Width == 32) << image.Width;
-    EXPECT_EQ(image.BitCount, 24);
-  }
-  EXPECT_NE(images[0].Width, images[1].Width);
-  for (const int size : {16, 32}) {
-    const Icon icon(rt::LoadSaverIcon(module_, size));
-    ASSERT_NE(icon, nullptr) << size;
-    const IconBitmaps parts(icon.get());
-    ASSERT_NE(parts.Colour, nullptr);
-    EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmWidth, size);
-    EXPECT_EQ(BitmapInfo(parts.Colour.get()).bmHeight, size);
-  }
+TEST_F(ScrResources, SaverIconHasEachSizeIn24BitColour) {
+  ExpectAnImageForEachSize(module_, IDI_SAVER, 24, rt::LoadSaverIcon);
 }
 
 TEST_F(ScrResources, HandPointerIsA32By32MonochromeCursorWithItsHotSpotAtTheFingertip) {
@@ -324,6 +323,55 @@ TEST_F(ScrResources, HandPointerIsA32By32MonochromeCursorWithItsHotSpotAtTheFing
     EXPECT_EQ(mask.bmBitsPixel, 1);
   }
   DestroyCursor(cursor);
+}
+
+// The hot spot is the fingertip: on the topmost row of the hand's opaque
+// pixels, within that row's run. `size` rows of the AND mask come first.
+void ExpectHotSpotAtTheTopOfTheFinger(HCURSOR cursor, int size) {
+  const IconBitmaps parts(cursor);
+  ASSERT_NE(parts.Mask, nullptr);
+  EXPECT_EQ(BitmapInfo(parts.Mask.get()).bmWidth, size);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, parts.Mask.get());
+  int top = -1;
+  int left = size;
+  int right = -1;
+  for (int y = 0; y < size && top < 0; ++y) {
+    for (int x = 0; x < size; ++x) {
+      if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {  // AND bit clear: drawn
+        top = y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  EXPECT_EQ(static_cast<int>(parts.Info.yHotspot), top);
+  EXPECT_GE(static_cast<int>(parts.Info.xHotspot), left);
+  EXPECT_LE(static_cast<int>(parts.Info.xHotspot), right);
+}
+
+// A one-bit pointer cannot be resampled smoothly, and one the system stretches
+// loses its fingertip under the hot spot: between two drawn scales the
+// pointer is the one drawn for the larger.
+TEST_F(ScrResources, HandPointerAtEachScaleIsDrawnForItWithItsHotSpotAtTheFingertip) {
+  struct Case {
+    int Dpi;
+    int Size;
+  };
+  for (const Case c : {Case{96, 32}, Case{120, 40}, Case{144, 48}, Case{168, 56}, Case{192, 64},
+                       Case{132, 48}, Case{240, 64}}) {
+    SCOPED_TRACE(c.Dpi);
+    HCURSOR cursor = rt::LoadHandCursor(module_, c.Dpi);
+    ASSERT_NE(cursor, nullptr);
+    {
+      const IconBitmaps parts(cursor);
+      EXPECT_EQ(parts.Colour, nullptr) << "monochrome";
+    }
+    ExpectHotSpotAtTheTopOfTheFinger(cursor, c.Size);
+    DestroyCursor(cursor);
+  }
 }
 
 // The display settings list the saver by string 1; the Unicode text must

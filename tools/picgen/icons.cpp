@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <vector>
+
+#include "tools/picgen/landscape.h"
 
 namespace picgen {
 namespace {
 
-constexpr int kDialogIconSize = 32;
 constexpr std::size_t kPaletteSize = 256;
 
 int Channel(Rgb c, int channel) { return channel == 0 ? c.R : channel == 1 ? c.G : c.B; }
@@ -135,13 +137,57 @@ Colour Desktop(double u, double v) {
   return Lerp(Colour{84.0, 160.0, 220.0}, Colour{20.0, 118.0, 120.0}, (v + 1.0) / 1.7);
 }
 
+constexpr int kHandArtSize = 32;
+
+// The pointing hand as drawn at 32 x 32: X black, o white, . transparent.
+constexpr std::array<std::string_view, 32> kHandArt = {
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+    "...........XXX..................", "..........XoooX.................",
+    "..........XoooX.................", "..........XoooX.................",
+    "..........XoooXXXX..............", "..........XoooXoooXXXX..........",
+    "..........XoooXoooXoooX.........", "..........XoooXoooXoooXXX.......",
+    "..........XoooXoooXoooXooX......", "...XX.....XoooXoooXoooXooX......",
+    "..XooX....XooooooooooooooX......", "..XoooX...XooooooooooooooX......",
+    "...XoooX..XooooooooooooooX......", "....XooooooooooooooooooooX......",
+    ".....XoooooooooooooooooooX......", "......XooooooooooooooooooX......",
+    ".......XoooooooooooooooooX......", "........XoooooooooooooooX.......",
+    ".........XooooooooooooooX.......", "..........XooooooooooooX........",
+    "..........XooooooooooooX........", "..........XXXXXXXXXXXXXX........",
+};
+
+// How much of the drawing around point (u, v) (in its pixels) is `wanted`:
+// bilinear between the four nearest pixel centres.
+template <typename Wanted>
+double HandCoverage(double u, double v, Wanted wanted) {
+  const auto at = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= kHandArtSize || y >= kHandArtSize) {
+      return 0.0;
+    }
+    return wanted(kHandArt[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) ? 1.0 : 0.0;
+  };
+  const double fx = u - 0.5;
+  const double fy = v - 0.5;
+  const int x0 = static_cast<int>(std::floor(fx));
+  const int y0 = static_cast<int>(std::floor(fy));
+  const double tx = fx - x0;
+  const double ty = fy - y0;
+  const double top = at(x0, y0) * (1.0 - tx) + at(x0 + 1, y0) * tx;
+  const double bottom = at(x0, y0 + 1) * (1.0 - tx) + at(x0 + 1, y0 + 1) * tx;
+  return top * (1.0 - ty) + bottom * ty;
+}
+
 }  // namespace
 
-IconImage DrawDialogIcon(const FloatImage& landscape) {
-  // A square from the middle of the picture: the peak, the hills and the lake.
-  constexpr double kSide = 150.0;
-  FloatImage small =
-      ResampleArea(landscape, 70.0, 44.0, kSide, kSide, kDialogIconSize, kDialogIconSize);
+IconImage DrawDialogIcon(const FloatImage& landscape, int size) {
+  // A square from the middle of the picture: the peak, the hills and the lake,
+  // placed in 320 x 240 and taken from a landscape of any scale.
+  const double scale = static_cast<double>(landscape.Width) / kSampleWidth;
+  const double side = 150.0 * scale;
+  FloatImage small = ResampleArea(landscape, 70.0 * scale, 44.0 * scale, side, side, size, size);
   // Livelier colours and more contrast, which a picture this small needs.
   for (Colour& c : small.Pixels) {
     const double grey = 0.3 * c.R + 0.59 * c.G + 0.11 * c.B;
@@ -150,8 +196,8 @@ IconImage DrawDialogIcon(const FloatImage& landscape) {
   }
   const Image colours = ToImage(small);
   IconImage icon;
-  icon.Width = kDialogIconSize;
-  icon.Height = kDialogIconSize;
+  icon.Width = size;
+  icon.Height = size;
   icon.BitCount = 8;
   icon.Palette = MedianCutPalette(colours.Pixels);
   for (const Rgb c : colours.Pixels) {
@@ -213,37 +259,67 @@ IconImage DrawSaverIcon(int size) {
   return icon;
 }
 
-IconImage DrawHandPointer() {
-  // X black, o white, . transparent.
-  constexpr std::array<std::string_view, 32> kArt = {
-      "................................", "................................",
-      "................................", "................................",
-      "................................", "................................",
-      "................................", "................................",
-      "................................", "................................",
-      "...........XXX..................", "..........XoooX.................",
-      "..........XoooX.................", "..........XoooX.................",
-      "..........XoooXXXX..............", "..........XoooXoooXXXX..........",
-      "..........XoooXoooXoooX.........", "..........XoooXoooXoooXXX.......",
-      "..........XoooXoooXoooXooX......", "...XX.....XoooXoooXoooXooX......",
-      "..XooX....XooooooooooooooX......", "..XoooX...XooooooooooooooX......",
-      "...XoooX..XooooooooooooooX......", "....XooooooooooooooooooooX......",
-      ".....XoooooooooooooooooooX......", "......XooooooooooooooooooX......",
-      ".......XoooooooooooooooooX......", "........XoooooooooooooooX.......",
-      ".........XooooooooooooooX.......", "..........XooooooooooooX........",
-      "..........XooooooooooooX........", "..........XXXXXXXXXXXXXX........",
-  };
+IconImage DrawHandPointer(int size) {
   IconImage pointer;
-  pointer.Width = 32;
-  pointer.Height = 32;
+  pointer.Width = size;
+  pointer.Height = size;
   pointer.BitCount = 1;
   pointer.Palette = {Hex(0x000000), Hex(0xFFFFFF)};
-  pointer.HotSpotX = kHandHotSpotX;
-  pointer.HotSpotY = kHandHotSpotY;
-  for (const std::string_view row : kArt) {
-    for (const char c : row) {
-      pointer.Indices.push_back(c == 'o' ? 1 : 0);
-      pointer.Transparent.push_back(c == '.');
+  if (size == kHandArtSize) {
+    pointer.HotSpotX = kHandHotSpotX;
+    pointer.HotSpotY = kHandHotSpotY;
+    for (const std::string_view row : kHandArt) {
+      for (const char c : row) {
+        pointer.Indices.push_back(c == 'o' ? 1 : 0);
+        pointer.Transparent.push_back(c == '.');
+      }
+    }
+    return pointer;
+  }
+  // Larger: the hand's outline and its white drawn smoothly at the size (each
+  // a blend of the drawing's pixels around the point, kept where it is over
+  // half), so the thumb's slope stays a slope and the outline stays thin.
+  const double scale = static_cast<double>(size) / kHandArtSize;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double u = (x + 0.5) / scale;
+      const double v = (y + 0.5) / scale;
+      const bool hand = HandCoverage(u, v, [](char c) { return c != '.'; }) >= 0.5;
+      const bool white = HandCoverage(u, v, [](char c) { return c == 'o'; }) >= 0.5;
+      pointer.Indices.push_back(white ? 1 : 0);
+      pointer.Transparent.push_back(!hand);
+    }
+  }
+  // White never touches the screen, even on a slope: the outline stays unbroken.
+  const auto outside = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= size || y >= size || pointer.Transparent[PixelIndex(x, y, size)];
+  };
+  std::vector<std::uint8_t> white = pointer.Indices;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (outside(x + dx, y + dy)) {
+            white[PixelIndex(x, y, size)] = 0;
+          }
+        }
+      }
+    }
+  }
+  pointer.Indices = white;
+  // The hot spot on the fingertip: the middle of the hand's topmost row.
+  for (int y = 0; y < size && pointer.HotSpotY == 0; ++y) {
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < size; ++x) {
+      if (!pointer.Transparent[PixelIndex(x, y, size)]) {
+        first = first < 0 ? x : first;
+        last = x;
+      }
+    }
+    if (first >= 0) {
+      pointer.HotSpotX = (first + last) / 2;
+      pointer.HotSpotY = y;
     }
   }
   return pointer;

@@ -7,14 +7,15 @@
 
 namespace picgen {
 
-// 32 x 32 in 256 colours, cut from the sample landscape.
-IconImage DrawDialogIcon(const FloatImage& landscape);
+// `size` x `size` in 256 colours, cut from the sample landscape (of any scale).
+IconImage DrawDialogIcon(const FloatImage& landscape, int size);
 
-// A desktop turned by a swirl; `size` is 16 or 32.
+// A desktop turned by a swirl, `size` x `size`.
 IconImage DrawSaverIcon(int size);
 
-// 32 x 32 monochrome, the hot spot at the tip of the index finger.
-IconImage DrawHandPointer();
+// `size` x `size` monochrome, the hot spot at the tip of the index finger
+// (at 32, the one below).
+IconImage DrawHandPointer(int size);
 
 inline constexpr int kHandHotSpotX = 12;
 inline constexpr int kHandHotSpotY = 10;

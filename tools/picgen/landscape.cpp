@@ -13,11 +13,6 @@ namespace {
 
 // Drawn at twice the size and averaged down, so edges are smooth.
 constexpr int kSupersample = 2;
-constexpr int kWidth = kSampleWidth * kSupersample;
-constexpr int kHeight = kSampleHeight * kSupersample;
-constexpr double kFocal = 250.0 * kSupersample;
-constexpr double kHorizon = 142.0 * kSupersample;
-constexpr double kCentreX = kWidth / 2.0;
 constexpr double kEyeHeight = 6.0;
 constexpr double kNearest = 3.0;
 constexpr double kFarthest = 9000.0;
@@ -139,11 +134,30 @@ Colour GroundColour(double x, double z, double height) {
   return Lerp(Hazed(lit, z), kHaze, mist);
 }
 
+// The camera's picture, drawn `kSupersample` times the size it is stored at.
+struct View {
+  int Width = 0;
+  int Height = 0;
+  double Focal = 0.0;
+  double Horizon = 0.0;
+  double CentreX = 0.0;
+};
+
+View ViewAt(int width, int height, double scale) {
+  View view;
+  view.Width = width * kSupersample;
+  view.Height = height * kSupersample;
+  view.Focal = 250.0 * kSupersample * scale;
+  view.Horizon = 142.0 * kSupersample * scale;
+  view.CentreX = view.Width / 2.0;
+  return view;
+}
+
 // The sky in the direction of pixel row `row` (which may lie below the
 // horizon, for reflections) and column `column`.
-Colour SkyColour(double column, double row) {
-  const double across = (column - kCentreX) / kFocal;
-  const double elevation = std::max(0.0, (kHorizon - row) / kFocal);
+Colour SkyColour(const View& view, double column, double row) {
+  const double across = (column - view.CentreX) / view.Focal;
+  const double elevation = std::max(0.0, (view.Horizon - row) / view.Focal);
   const double up = Clamp01(elevation / 0.62);
   Colour sky = Lerp(kSkyHorizon, kZenith, 1.0 - Square(1.0 - up));
   // Brighter towards the sun, which stands off the picture to the right.
@@ -181,16 +195,16 @@ struct Pixel {
 
 // Front-to-back column marching: each ground sample covers the rows between
 // its top and the lowest row not yet covered.
-std::vector<Pixel> RenderDirect() {
-  std::vector<Pixel> pixels(PixelCount(kWidth, kHeight));
-  for (int column = 0; column < kWidth; ++column) {
-    const double across = (column + 0.5 - kCentreX) / kFocal;
-    int lowestOpen = kHeight - 1;
+std::vector<Pixel> RenderDirect(const View& view) {
+  std::vector<Pixel> pixels(PixelCount(view.Width, view.Height));
+  for (int column = 0; column < view.Width; ++column) {
+    const double across = (column + 0.5 - view.CentreX) / view.Focal;
+    int lowestOpen = view.Height - 1;
     for (double z = kNearest; z < kFarthest && lowestOpen >= 0; z += 0.05 + 0.003 * z) {
       const double x = across * z;
       const double height = Terrain(x, z);
       const double surface = std::max(height, 0.0);
-      const double top = kHorizon - (surface - kEyeHeight) * kFocal / z;
+      const double top = view.Horizon - (surface - kEyeHeight) * view.Focal / z;
       const int topRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
       if (topRow > lowestOpen) {
         continue;
@@ -204,7 +218,7 @@ std::vector<Pixel> RenderDirect() {
         sample.Depth = -height;
       }
       for (int row = topRow; row <= lowestOpen; ++row) {
-        pixels[PixelIndex(column, row, kWidth)] = sample;
+        pixels[PixelIndex(column, row, view.Width)] = sample;
       }
       lowestOpen = topRow - 1;
     }
@@ -214,12 +228,12 @@ std::vector<Pixel> RenderDirect() {
 
 // What the lake mirrors, seen from the camera's image under the surface: a
 // sample at distance z is reflected only in water nearer than z.
-FloatImage RenderReflection() {
-  FloatImage image(kWidth, kHeight);
-  std::vector<bool> covered(static_cast<std::size_t>(kHeight));
-  const int firstRow = static_cast<int>(kHorizon);
-  for (int column = 0; column < kWidth; ++column) {
-    const double across = (column + 0.5 - kCentreX) / kFocal;
+FloatImage RenderReflection(const View& view) {
+  FloatImage image(view.Width, view.Height);
+  std::vector<bool> covered(static_cast<std::size_t>(view.Height));
+  const int firstRow = static_cast<int>(view.Horizon);
+  for (int column = 0; column < view.Width; ++column) {
+    const double across = (column + 0.5 - view.CentreX) / view.Focal;
     std::fill(covered.begin(), covered.end(), false);
     for (double z = kNearest; z < kFarthest; z += 0.05 + 0.003 * z) {
       const double x = across * z;
@@ -227,10 +241,10 @@ FloatImage RenderReflection() {
       if (height <= 0.0) {
         continue;
       }
-      const double waterRow = kHorizon + kEyeHeight * kFocal / z;
-      const double mirroredTop = kHorizon + (height + kEyeHeight) * kFocal / z;
+      const double waterRow = view.Horizon + kEyeHeight * view.Focal / z;
+      const double mirroredTop = view.Horizon + (height + kEyeHeight) * view.Focal / z;
       const int from = std::max(firstRow, static_cast<int>(std::floor(waterRow + 0.5)));
-      const int to = std::min(kHeight - 1, static_cast<int>(std::floor(mirroredTop - 0.5)));
+      const int to = std::min(view.Height - 1, static_cast<int>(std::floor(mirroredTop - 0.5)));
       bool shaded = false;
       Colour colour;
       for (int row = from; row <= to; ++row) {
@@ -245,18 +259,19 @@ FloatImage RenderReflection() {
         image.At(column, row) = colour;
       }
     }
-    for (int row = firstRow; row < kHeight; ++row) {
+    for (int row = firstRow; row < view.Height; ++row) {
       if (!covered[static_cast<std::size_t>(row)]) {
-        image.At(column, row) = SkyColour(column + 0.5, 2.0 * kHorizon - row);
+        image.At(column, row) = SkyColour(view, column + 0.5, 2.0 * view.Horizon - row);
       }
     }
   }
   return image;
 }
 
-Colour WaterColour(int column, int row, double depth, const FloatImage& reflection) {
-  const double distance = kEyeHeight * kFocal / (row + 0.5 - kHorizon);
-  const double x = (column + 0.5 - kCentreX) / kFocal * distance;
+Colour WaterColour(const View& view, int column, int row, double depth,
+                   const FloatImage& reflection) {
+  const double distance = kEyeHeight * view.Focal / (row + 0.5 - view.Horizon);
+  const double x = (column + 0.5 - view.CentreX) / view.Focal * distance;
   // Wind ruffles the lake in patches; ruffled water mirrors less sharply.
   const double wind = SmoothStep(0.42, 0.72, FractalNoise(x / 90.0, distance / 30.0, 4, kSeedWind));
   const double step = 0.15 + distance * 0.002;
@@ -266,10 +281,10 @@ Colour WaterColour(int column, int row, double depth, const FloatImage& reflecti
   const double slopeZ = (wave(x, distance + step) - wave(x, distance - step)) / (2.0 * step);
   const double slopeX = (wave(x + step, distance) - wave(x - step, distance)) / (2.0 * step);
   const double roughness = (0.9 + 2.2 * wind) / (1.0 + distance / 250.0);
-  const int mirrorRow = std::clamp(row + RoundOrZero(slopeZ * roughness * 0.9 * kFocal * 0.05),
-                                   static_cast<int>(kHorizon), kHeight - 1);
+  const int mirrorRow = std::clamp(row + RoundOrZero(slopeZ * roughness * 0.9 * view.Focal * 0.05),
+                                   static_cast<int>(view.Horizon), view.Height - 1);
   const int mirrorColumn =
-      std::clamp(column + RoundOrZero(slopeX * roughness * kFocal * 0.012), 0, kWidth - 1);
+      std::clamp(column + RoundOrZero(slopeX * roughness * view.Focal * 0.012), 0, view.Width - 1);
   Colour mirrored = reflection.At(mirrorColumn, mirrorRow);
   mirrored = Lerp(mirrored, kSkyHorizon, 0.18 * wind);
 
@@ -285,32 +300,35 @@ Colour WaterColour(int column, int row, double depth, const FloatImage& reflecti
 
 }  // namespace
 
-FloatImage DrawLandscape() {
-  const std::vector<Pixel> direct = RenderDirect();
-  const FloatImage reflection = RenderReflection();
-  FloatImage large(kWidth, kHeight);
-  for (int row = 0; row < kHeight; ++row) {
-    for (int column = 0; column < kWidth; ++column) {
-      const Pixel& pixel = direct[PixelIndex(column, row, kWidth)];
+FloatImage DrawLandscape(double scale) {
+  const int width = static_cast<int>(std::lround(kSampleWidth * scale));
+  const int height = static_cast<int>(std::lround(kSampleHeight * scale));
+  const View view = ViewAt(width, height, scale);
+  const std::vector<Pixel> direct = RenderDirect(view);
+  const FloatImage reflection = RenderReflection(view);
+  FloatImage large(view.Width, view.Height);
+  for (int row = 0; row < view.Height; ++row) {
+    for (int column = 0; column < view.Width; ++column) {
+      const Pixel& pixel = direct[PixelIndex(column, row, view.Width)];
       switch (pixel.Kind) {
         case Surface::Sky:
-          large.At(column, row) = SkyColour(column + 0.5, row + 0.5);
+          large.At(column, row) = SkyColour(view, column + 0.5, row + 0.5);
           break;
         case Surface::Ground:
           large.At(column, row) = pixel.Value;
           break;
         case Surface::Water:
-          large.At(column, row) = WaterColour(column, row, pixel.Depth, reflection);
+          large.At(column, row) = WaterColour(view, column, row, pixel.Depth, reflection);
           break;
       }
     }
   }
-  FloatImage picture = ResampleArea(large, 0, 0, kWidth, kHeight, kSampleWidth, kSampleHeight);
+  FloatImage picture = ResampleArea(large, 0, 0, view.Width, view.Height, width, height);
   // A lens darkens its corners a little, and film has grain.
-  for (int y = 0; y < kSampleHeight; ++y) {
-    for (int x = 0; x < kSampleWidth; ++x) {
-      const double dx = (x + 0.5) / kSampleWidth - 0.5;
-      const double dy = (y + 0.5) / kSampleHeight - 0.5;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double dx = (x + 0.5) / width - 0.5;
+      const double dy = (y + 0.5) / height - 0.5;
       const double vignette = 1.0 - 0.35 * Square(dx * dx + dy * dy) * 4.0;
       const double grain = (HashPoint(x, y, kSeedGrain) / 4294967296.0 - 0.5) * 5.0;
       Colour& c = picture.At(x, y);

@@ -10,7 +10,7 @@ inline constexpr int kSampleWidth = 320;
 inline constexpr int kSampleHeight = 240;
 
 // Unrounded colours, so that pictures made from it (the icon) can resample
-// before rounding.
-FloatImage DrawLandscape();
+// before rounding. `scale` x 320 x 240 pixels, the same view in more detail.
+FloatImage DrawLandscape(double scale = 1.0);
 
 }  // namespace picgen

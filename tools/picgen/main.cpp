@@ -1,10 +1,12 @@
 // picgen RESOURCES_DIR [PICTURES_DIR]
 // Draws every stored picture of the program into RESOURCES_DIR, and with
 // PICTURES_DIR also enlarged PNG renderings of them for people to look at.
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tools/picgen/formats.h"
 #include "tools/picgen/icons.h"
@@ -21,6 +23,20 @@ constexpr int kSkinZoom = 8;
 constexpr int kIconZoom = 8;
 constexpr int kPictureZoom = 2;
 
+// The display scales above 100 % that every picture is drawn for, in percent;
+// a picture for one is stored as NAME-PERCENT beside the 100 % one.
+constexpr std::array<int, 4> kLargerScales = {125, 150, 175, 200};
+
+// What Windows asks of an icon at those scales: 16 to 32 for the small one,
+// 32 to 64 for the large one; and the pointer at the system's cursor sizes.
+constexpr std::array<int, 9> kIconSizes = {16, 20, 24, 28, 32, 40, 48, 56, 64};
+constexpr std::array<int, 5> kPointerSizes = {32, 40, 48, 56, 64};
+
+double Scale(int percent) { return percent / 100.0; }
+std::string Scaled(const std::string& name, int percent) {
+  return name + "-" + std::to_string(percent);
+}
+
 void WritePictures(const fs::path& resources, const fs::path* pictures) {
   const auto look = [&](const std::string& name, const Image& image, int zoom) {
     if (pictures != nullptr) {
@@ -33,30 +49,55 @@ void WritePictures(const fs::path& resources, const fs::path* pictures) {
     WriteFile(resources / "skins" / (name + ".bmp"), EncodeBitmapFile(skin.Picture));
     look("skin-" + name, skin.Picture, kSkinZoom);
   }
+  for (const int percent : kLargerScales) {
+    for (const NamedSkin& skin : DrawScaledSkins(Scale(percent))) {
+      const std::string name = Scaled(std::string(skin.Name), percent);
+      WriteFile(resources / "skins" / (name + ".bmp"), EncodeBitmapFile(skin.Picture));
+      look("skin-" + name, skin.Picture, kSkinZoom);
+    }
+  }
 
   const FloatImage landscape = DrawLandscape();
   const Image sample = ToImage(landscape);
   WriteFile(resources / "sample.bmp", EncodeBitmapFile(sample));
   look("sample", sample, 1);
   look("sample-x2", sample, kPictureZoom);
+  FloatImage largestLandscape;
+  for (const int percent : kLargerScales) {
+    largestLandscape = DrawLandscape(Scale(percent));
+    const Image larger = ToImage(largestLandscape);
+    WriteFile(resources / (Scaled("sample", percent) + ".bmp"), EncodeBitmapFile(larger));
+    look(Scaled("sample", percent), larger, 1);
+  }
 
   const Image preview = DrawPreview();
   WriteFile(resources / "preview.bmp", EncodeBitmapFile(preview));
   look("preview-x2", preview, kPictureZoom);
+  for (const int percent : kLargerScales) {
+    const Image larger = DrawPreview(Scale(percent));
+    WriteFile(resources / (Scaled("preview", percent) + ".bmp"), EncodeBitmapFile(larger));
+    look(Scaled("preview", percent), larger, 1);
+  }
 
-  const IconImage dialogIcon = DrawDialogIcon(landscape);
-  WriteFile(resources / "torvane.ico", EncodeIconFile({dialogIcon}, IconKind::Icon));
-  look("torvane-icon", RenderIconImage(dialogIcon), kIconZoom);
+  // The 32-pixel dialog icon is cut from the sample itself, the others from
+  // the most detailed landscape.
+  std::vector<IconImage> dialogIcons;
+  std::vector<IconImage> saverIcons;
+  for (const int size : kIconSizes) {
+    dialogIcons.push_back(DrawDialogIcon(size == 32 ? landscape : largestLandscape, size));
+    saverIcons.push_back(DrawSaverIcon(size));
+    look("torvane-icon-" + std::to_string(size), RenderIconImage(dialogIcons.back()), kIconZoom);
+    look("saver-icon-" + std::to_string(size), RenderIconImage(saverIcons.back()), kIconZoom);
+  }
+  WriteFile(resources / "torvane.ico", EncodeIconFile(dialogIcons, IconKind::Icon));
+  WriteFile(resources / "saver.ico", EncodeIconFile(saverIcons, IconKind::Icon));
 
-  const IconImage saverSmall = DrawSaverIcon(16);
-  const IconImage saverLarge = DrawSaverIcon(32);
-  WriteFile(resources / "saver.ico", EncodeIconFile({saverSmall, saverLarge}, IconKind::Icon));
-  look("saver-icon-16", RenderIconImage(saverSmall), kIconZoom);
-  look("saver-icon-32", RenderIconImage(saverLarge), kIconZoom);
-
-  const IconImage hand = DrawHandPointer();
-  WriteFile(resources / "hand.cur", EncodeIconFile({hand}, IconKind::Cursor));
-  look("hand-pointer", RenderIconImage(hand), kIconZoom);
+  std::vector<IconImage> pointers;
+  for (const int size : kPointerSizes) {
+    pointers.push_back(DrawHandPointer(size));
+    look("hand-pointer-" + std::to_string(size), RenderIconImage(pointers.back()), kIconZoom);
+  }
+  WriteFile(resources / "hand.cur", EncodeIconFile(pointers, IconKind::Cursor));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "tools/picgen/noise.h"
@@ -155,10 +156,11 @@ Image WarpDesktop(const Image& desktop, int ticks) {
   return frame;
 }
 
-Image DrawPreview() {
+Image DrawPreview(double scale) {
   const Image warped = WarpDesktop(DrawDesktop(), kPreviewTicks);
   return ToImage(ResampleArea(ToFloatImage(warped), 0.0, 0.0, kDesktopWidth, kDesktopHeight,
-                              kPreviewWidth, kPreviewHeight));
+                              static_cast<int>(std::lround(kPreviewWidth * scale)),
+                              static_cast<int>(std::lround(kPreviewHeight * scale))));
 }
 
 }  // namespace picgen

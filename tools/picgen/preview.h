@@ -18,6 +18,7 @@ Image DrawDesktop();
 // The saver's picture after `ticks` timer ticks over `desktop`.
 Image WarpDesktop(const Image& desktop, int ticks);
 
-Image DrawPreview();
+// `scale` x 152 x 112 pixels, the same desktop reduced less.
+Image DrawPreview(double scale = 1.0);
 
 }  // namespace picgen

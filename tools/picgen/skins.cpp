@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace picgen {
 namespace {
@@ -21,17 +22,21 @@ constexpr Rgb kBeige = Hex(0xECE9D8);
 enum class Side { Top, Bottom, Left, Right };
 
 // The colour of ring `ring` of `side` at `along`: the column on the top and
-// bottom, the row on the left and right.
-using RingColours = Rgb (*)(Side side, int ring, int along);
-using InsideColours = Rgb (*)(int row);
+// bottom, the row on the left and right, in 96-DPI pixels. Between whole
+// pixels for a picture drawn larger: gradients follow it, and a feature one
+// pixel wide covers the positions that round to its pixel.
+using RingColours = Rgb (*)(Side side, int ring, double along);
+using InsideColours = Rgb (*)(double row);
+
+int DesignPixel(double along) { return static_cast<int>(std::lround(along)); }
 
 // Top of a band at row 4, bottom at row 20.
-Rgb Band(Rgb top, Rgb bottom, int row) {
+Rgb Band(Rgb top, Rgb bottom, double row) {
   return Mix(top, bottom,
              Clamp01(static_cast<double>(row - kFirstRunY) / (kLastRunY - kFirstRunY)));
 }
 
-Rgb BottomHalo(int column) {
+Rgb BottomHalo(double column) {
   // A light F8F7F0 in the middle, F7F6EF at the left end and FAFAF6 at the right.
   constexpr int kMiddle = kSkinWidth / 2;
   if (column <= kMiddle) {
@@ -42,10 +47,10 @@ Rgb BottomHalo(int column) {
              Clamp01(static_cast<double>(column - kMiddle) / (kLastRunX - kMiddle)));
 }
 
-Rgb Halo(Side side, int along) {
+Rgb Halo(Side side, double along) {
   switch (side) {
     case Side::Top:
-      return along >= 32 && along <= 56 ? Hex(0xDCD6C2) : Hex(0xE0DCC9);
+      return DesignPixel(along) >= 32 && DesignPixel(along) <= 56 ? Hex(0xDCD6C2) : Hex(0xE0DCC9);
     case Side::Bottom:
       return BottomHalo(along);
     case Side::Left:
@@ -56,7 +61,7 @@ Rgb Halo(Side side, int along) {
   return {};
 }
 
-Rgb NormalRing(Side side, int ring, int along) {
+Rgb NormalRing(Side side, int ring, double along) {
   if (ring == 0) {
     return Halo(side, along);
   }
@@ -77,7 +82,7 @@ Rgb NormalRing(Side side, int ring, int along) {
   return {};
 }
 
-Rgb HighLightRing(Side side, int ring, int along) {
+Rgb HighLightRing(Side side, int ring, double along) {
   if (ring < 2) {
     return NormalRing(side, ring, along);
   }
@@ -95,11 +100,11 @@ Rgb HighLightRing(Side side, int ring, int along) {
 }
 
 // Darkens towards 8BADE4 and steps back once, to a lighter blue, a third of the way down.
-Rgb SelectedBand(Rgb top, int row) {
+Rgb SelectedBand(Rgb top, double row) {
   constexpr Rgb kBottom = Hex(0x8BADE4);
   constexpr int kStepRow = kFirstRunY + (kLastRunY - kFirstRunY + 1) / 3 + 1;
   constexpr double kSpan = kLastRunY - kFirstRunY;
-  if (row < kStepRow) {
+  if (DesignPixel(row) < kStepRow) {
     return Mix(top, kBottom, (row - kFirstRunY) / kSpan);
   }
   constexpr double kStepBackTo = 0.15;
@@ -107,13 +112,13 @@ Rgb SelectedBand(Rgb top, int row) {
              kStepBackTo + (1.0 - kStepBackTo) * (row - kStepRow) / (kLastRunY - kStepRow));
 }
 
-Rgb SelectedRing(Side side, int ring, int along) {
+Rgb SelectedRing(Side side, int ring, double along) {
   if (ring < 2) {
     return NormalRing(side, ring, along);
   }
   switch (side) {
     case Side::Top:
-      return ring == 3 && along == kLastRunX ? Hex(0xB1CCF2) : Hex(0xCEE7FF);
+      return ring == 3 && DesignPixel(along) == kLastRunX ? Hex(0xB1CCF2) : Hex(0xCEE7FF);
     case Side::Bottom:
       return Hex(0x6982EE);
     case Side::Left:
@@ -126,7 +131,7 @@ Rgb SelectedRing(Side side, int ring, int along) {
 
 // The pressed face's inner shadow, darker where it meets the outline at both
 // ends of a run; the top's end pixels are the reference for the others.
-Rgb PressedShadow(Side side, int along) {
+Rgb PressedShadow(Side side, double along) {
   constexpr Rgb kTop = Hex(0xD1CCC1);
   Rgb base = kTop;
   int first = kFirstRunX;
@@ -148,7 +153,7 @@ Rgb PressedShadow(Side side, int along) {
       last = kLastRunY;
       break;
   }
-  const int fromEnd = std::min(along - first, last - along);
+  const int fromEnd = std::min(DesignPixel(along) - first, last - DesignPixel(along));
   if (fromEnd > 1) {
     return base;
   }
@@ -158,7 +163,7 @@ Rgb PressedShadow(Side side, int along) {
   return ToRgb(ToColour(kTopEnds[k]) + (ToColour(base) - ToColour(kTop)) * kShadowShare[k]);
 }
 
-Rgb PressedRing(Side side, int ring, int along) {
+Rgb PressedRing(Side side, int ring, double along) {
   switch (ring) {
     case 0:
       return kBeige;
@@ -171,7 +176,7 @@ Rgb PressedRing(Side side, int ring, int along) {
   }
 }
 
-Rgb DisableRing(Side, int ring, int) {
+Rgb DisableRing(Side, int ring, double) {
   return ring == 0 ? kBeige : ring == 1 ? Hex(0xC9C7BA) : Hex(0xF5F4EA);
 }
 
@@ -313,10 +318,10 @@ Image DrawRounded(RingColours ring, InsideColours inside, Rgb innerCorner, int i
   return picture;
 }
 
-Rgb NormalInside(int) { return Hex(0xF3F3EE); }
-Rgb GlowInside(int row) { return Band(Hex(0xFEFEFD), Hex(0xECEBE6), row); }
-Rgb PressedInside(int) { return Hex(0xE2E1D9); }
-Rgb DisableInside(int) { return Hex(0xF5F4EA); }
+Rgb NormalInside(double) { return Hex(0xF3F3EE); }
+Rgb GlowInside(double row) { return Band(Hex(0xFEFEFD), Hex(0xECEBE6), row); }
+Rgb PressedInside(double) { return Hex(0xE2E1D9); }
+Rgb DisableInside(double) { return Hex(0xF5F4EA); }
 
 constexpr Rgb kNormalInnerCorner = Hex(0x557DA2);
 constexpr Rgb kGlowInnerCorner = Hex(0x8D9EA1);
@@ -345,7 +350,116 @@ Image DrawDisable() {
   return picture;
 }
 
+// A picture drawn larger keeps the rings in their order and colours, each as
+// wide as the scale makes it, and draws the corners as the same rounded shape,
+// smoothed by sampling each pixel 4 x 4 times.
+struct ScaledStyle {
+  RingColours Ring = NormalRing;
+  InsideColours Inside = NormalInside;
+  bool Sunken = false;  // Pressed: the shape one ring further in, beige outside it
+};
+
+// The rounding of the shape's outer edge at the corners, in 96-DPI pixels: at
+// 64 x 25 it bends the outline over three pixels as the corner table does.
+constexpr double kCornerRadius = 3.5;
+constexpr int kSubsamples = 4;
+
+int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+struct ScaledGeometry {
+  int Width = 0;
+  int Height = 0;
+  double PixelsPerColumn = 1.0;  // of the 96-DPI picture
+  double PixelsPerRow = 1.0;
+  std::array<int, kRings + 1> RingStarts{};  // depth from the edge where each ring starts
+  int Inset = 0;
+  double Radius = 0.0;
+};
+
+ScaledGeometry GeometryAt(double scale, bool sunken) {
+  ScaledGeometry g;
+  g.Width = RoundHalfUp(kSkinWidth * scale);
+  g.Height = RoundHalfUp(kSkinHeight * scale);
+  g.PixelsPerColumn = static_cast<double>(g.Width) / kSkinWidth;
+  g.PixelsPerRow = static_cast<double>(g.Height) / kSkinHeight;
+  // The outline rounds half up and the halo half down, so at 1.5 x the
+  // outline is the bolder; the glow or shadow inside takes what is left.
+  const int halo = static_cast<int>(std::ceil(scale - 0.5));
+  const int outline = RoundHalfUp(scale);
+  const int frame = RoundHalfUp(kRings * scale);
+  const int rest = frame - halo - outline;
+  const std::array<int, kRings> widths =
+      sunken ? std::array<int, kRings>{halo, halo, outline, rest - halo}
+             : std::array<int, kRings>{halo, outline, (rest + 1) / 2, rest / 2};
+  for (std::size_t ring = 0; ring < widths.size(); ++ring) {
+    g.RingStarts[ring + 1] = g.RingStarts[ring] + widths[ring];
+  }
+  g.Inset = sunken ? halo : 0;
+  g.Radius = kCornerRadius * scale;
+  return g;
+}
+
+// The colour at point (u, v) of the picture, in its pixels.
+Rgb ScaledPoint(const ScaledStyle& style, const ScaledGeometry& g, double u, double v) {
+  const double fromSide = std::min(u, g.Width - u);
+  const double fromEnd = std::min(v, g.Height - v);
+  const double intoX = fromSide - g.Inset;
+  const double intoY = fromEnd - g.Inset;
+  double depth = std::min(fromSide, fromEnd);
+  if (intoX >= 0.0 && intoY >= 0.0 && intoX < g.Radius && intoY < g.Radius) {
+    depth = g.Inset + g.Radius - std::hypot(g.Radius - intoX, g.Radius - intoY);
+  }
+  if (depth < g.Inset) {
+    return kBeige;
+  }
+  const double column = std::clamp(u / g.PixelsPerColumn - 0.5, static_cast<double>(kFirstRunX),
+                                   static_cast<double>(kLastRunX));
+  const double row = std::clamp(v / g.PixelsPerRow - 0.5, static_cast<double>(kFirstRunY),
+                                static_cast<double>(kLastRunY));
+  if (depth >= g.RingStarts[kRings]) {
+    return style.Inside(row);
+  }
+  int ring = 0;
+  while (depth >= g.RingStarts[static_cast<std::size_t>(ring) + 1]) {
+    ++ring;
+  }
+  if (fromEnd <= fromSide) {
+    return style.Ring(v < g.Height / 2.0 ? Side::Top : Side::Bottom, ring, column);
+  }
+  return style.Ring(u < g.Width / 2.0 ? Side::Left : Side::Right, ring, row);
+}
+
+Image DrawScaled(const ScaledStyle& style, double scale) {
+  const ScaledGeometry g = GeometryAt(scale, style.Sunken);
+  Image picture(g.Width, g.Height);
+  for (int y = 0; y < g.Height; ++y) {
+    for (int x = 0; x < g.Width; ++x) {
+      Colour sum;
+      for (int sy = 0; sy < kSubsamples; ++sy) {
+        for (int sx = 0; sx < kSubsamples; ++sx) {
+          sum += ToColour(
+              ScaledPoint(style, g, x + (sx + 0.5) / kSubsamples, y + (sy + 0.5) / kSubsamples));
+        }
+      }
+      picture.At(x, y) = ToRgb(sum * (1.0 / (kSubsamples * kSubsamples)));
+    }
+  }
+  return picture;
+}
+
 }  // namespace
+
+std::vector<NamedSkin> DrawScaledSkins(double scale) {
+  const Image highLight = DrawScaled({HighLightRing, GlowInside}, scale);
+  return {
+      {"Normal", DrawScaled({NormalRing, NormalInside}, scale)},
+      {"HighLight", highLight},
+      {"Pressed", DrawScaled({PressedRing, PressedInside, true}, scale)},
+      {"Selected", DrawScaled({SelectedRing, GlowInside}, scale)},
+      {"HighLightSelect", highLight},
+      {"Disable", DrawScaled({DisableRing, DisableInside}, scale)},
+  };
+}
 
 std::vector<NamedSkin> DrawSkins() {
   const Image highLight = DrawRounded(HighLightRing, GlowInside, kGlowInnerCorner, 0);

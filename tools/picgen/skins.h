@@ -19,4 +19,7 @@ struct NamedSkin {
 // Normal, HighLight, Pressed, Selected, HighLightSelect, Disable.
 std::vector<NamedSkin> DrawSkins();
 
+// The same six drawn at `scale` (above 1) x 64 x 25, rounded to whole pixels.
+std::vector<NamedSkin> DrawScaledSkins(double scale);
+
 }  // namespace picgen
