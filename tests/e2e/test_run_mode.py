@@ -53,22 +53,31 @@ def check_still_picture(t, name, shot):
                     differing == 0, "%d pixels differ" % differing)
 
 
-def check_strips(t, name, saver, shot):
+def screenshot_of_ticks(t, saver, name):
+    """A screenshot, with the numbers of the ticks run before it began and
+    by the time it ended: the frame it shows is one of those."""
+    first = saver.ticks_so_far()
+    shot = t.screenshot(name)
+    return shot, (first, saver.ticks_so_far())
+
+
+def check_strips(t, name, saver, shot, ticks):
     """Every frame is the previous one moved, so its pixels are desktop
     colours wherever they came from; only the strips the move uncovers must
-    show the desktop in place. The frame on the screen is one of the latest
-    ticks: outside what one of them copied, every pixel must be the
-    desktop's own."""
+    show the desktop in place. Outside what the tick on the screen copied
+    (one of those run while the screenshot was taken), every pixel must be
+    the desktop's own."""
     screen = (0, 0, h.SCREEN_W, h.SCREEN_H)
-    latest = [a for a in saver.relay().copied_areas()[-20:] if a != screen]
-    wrong = [h.out_of_place(shot, t.backdrop_image, area) for area in latest]
+    first, last = ticks
+    shown = [a for a in saver.relay().copied_areas()[max(first - 2, 0):last + 1] if a != screen]
+    wrong = [h.out_of_place(shot, t.backdrop_image, area) for area in shown]
     t.results.check("%s: the strips the moved picture leaves show the desktop in place" % name,
                     bool(wrong) and min(wrong) == 0,
-                    "fewest misplaced pixels outside a tick's copy %s, of %d ticks"
-                    % (min(wrong) if wrong else "-", len(latest)))
+                    "fewest misplaced pixels outside a tick's copy %s, of %d ticks (%d to %d)"
+                    % (min(wrong) if wrong else "-", len(shown), first - 1, last + 1))
 
 
-def check_drifting_picture(t, name, saver, shot):
+def check_drifting_picture(t, name, saver, shot, ticks):
     total = h.SCREEN_W * h.SCREEN_H
     moved = h.pixels_differing(shot, t.backdrop_image)
     t.results.check("%s: after two seconds the picture has drifted" % name, moved > total // 10,
@@ -78,13 +87,13 @@ def check_drifting_picture(t, name, saver, shot):
     t.results.check("%s: every pixel is a desktop pixel: no invented colour, no black area" % name,
                     invented == 0 and black < total // 200,
                     "%d invented, %d black" % (invented, black))
-    check_strips(t, name, saver, shot)
+    check_strips(t, name, saver, shot, ticks)
     time.sleep(0.5)
-    later = t.screenshot("%s-later" % name)
+    later, later_ticks = screenshot_of_ticks(t, saver, "%s-later" % name)
     t.results.check("%s: and keeps moving" % name, h.pixels_differing(later, shot) > total // 100)
     t.results.check("%s: half a second later still only desktop pixels" % name,
                     h.invented_colours(later) == 0 and h.black_pixels(later) < total // 200)
-    check_strips(t, name + ", half a second later", saver, later)
+    check_strips(t, name + ", half a second later", saver, later, later_ticks)
 
 
 def check_input_ignored(t, name, saver, window):
@@ -171,9 +180,9 @@ def one_run(t, number, density_name, ini, button):
     if button is not None:
         check_window(t, name, window)
         time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
-        shot = t.screenshot("run%d-after-2s" % number)
+        shot, ticks = screenshot_of_ticks(t, saver, "run%d-after-2s" % number)
         if ini is None:
-            check_drifting_picture(t, name, saver, shot)
+            check_drifting_picture(t, name, saver, shot, ticks)
         else:
             check_still_picture(t, name, shot)
         check_input_ignored(t, name, saver, window)
