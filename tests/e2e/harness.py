@@ -166,16 +166,26 @@ def spring_offsets(density, count, centre):
     return offsets
 
 
-def frames_moves(offsets, frame):
-    """The moves a pixel shows after the copies up to this frame: each copy
-    moves the picture by the point's offset at that frame, so a pixel copied
-    k times in a row shows the sum of the latest k offsets; (0, 0) is the
-    desktop itself, which a copy leaves where it does not reach."""
+def frames_moves(offsets, frame, shown, skip=2):
+    """The moves a picture can show after the copies up to this frame: each
+    copy moves the picture by the point's offset at its frame, so a pixel
+    copied k times shows the sum of the latest k offsets; (0, 0) is the
+    desktop itself, which a copy leaves where it does not reach. Under Wine a
+    frame may reach the screen after the next copy read it, so that copy
+    moved the one before: up to skip frames in a row may be missing from the
+    sums, where the moves shown (a collection of them) say so."""
     moves = {(0, 0)}
     dx = dy = 0
-    for x, y in reversed(offsets[:frame + 1]):
-        dx, dy = dx + x, dy + y
+    newest = frame
+    while newest >= 0:
+        taken = newest
+        for candidate in range(newest, max(newest - skip - 1, -1), -1):
+            if (dx + offsets[candidate][0], dy + offsets[candidate][1]) in shown:
+                taken = candidate
+                break
+        dx, dy = dx + offsets[taken][0], dy + offsets[taken][1]
         moves.add((dx, dy))
+        newest = taken - 1
     return moves
 
 

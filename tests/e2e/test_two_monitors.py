@@ -1,13 +1,27 @@
-"""Two monitors side by side, of different sizes, as Wine sees them: the
-display the saver is tested on is what it claims to be (two monitors, the
-first primary, the coordinate desktop on both, seen through the screen DC)."""
+"""Two monitors side by side, of different sizes: first that Wine sees them
+so (two monitors, the first primary, the coordinate desktop on both, seen
+through the screen DC), then /s and the test run over them: both covered,
+each monitor drifting on its own desktop's pixels only, a click on the
+second monitor ending it, and the system calls as on one monitor."""
 # monitors: 1280x1024+0+0,1024x768+1280+0
 
 import os
+import time
 
 from PIL import Image
 
 import harness as h
+import test_run_mode as one_monitor
+
+# (name, command line, Torvane.ini); each run ends with a click on the
+# second monitor.
+RUNS = [
+    ("/s, density 0", ["/s"], h.saver_ini("0")),
+    ("/s, default density", ["/s"], None),
+    ("test run, default density", [], None),
+]
+DEFAULT_DENSITY = 3
+SECOND = h.MONITORS[1] if len(h.MONITORS) > 1 else h.MONITORS[0]
 
 
 def check_display(t):
@@ -46,10 +60,139 @@ def check_backdrop(t):
     t.stop_backdrop()
 
 
+def monitor_name(i):
+    return "primary monitor" if i == 0 else "monitor %d" % (i + 1)
+
+
+def check_still(t, name, shot):
+    for i, monitor in enumerate(h.MONITORS):
+        differing = h.pixels_differing(shot.crop(monitor), t.backdrop_image.crop(monitor))
+        t.results.check("%s: after two seconds the %s still shows its desktop, exactly" % (name, monitor_name(i)),
+                        differing == 0, "%d pixels differ" % differing)
+    # With the desktop window gone, only a saver covering a monitor keeps
+    # its picture there.
+    t.stop_backdrop()
+    time.sleep(0.5)
+    gone = t.screenshot("%s-backdrop-gone" % name.replace("/", "").replace(" ", "_").replace(",", ""))
+    for i, monitor in enumerate(h.MONITORS):
+        differing = h.pixels_differing(gone.crop(monitor), t.backdrop_image.crop(monitor))
+        t.results.check("%s: the saver covers the %s (its picture stays with the desktop window gone)"
+                        % (name, monitor_name(i)), differing == 0, "%d pixels differ" % differing)
+
+
+def own_copies(relay, monitor):
+    """The frame copies into targets whose every copy fits this monitor's
+    size: those that can be its own."""
+    width, height = monitor[2] - monitor[0], monitor[3] - monitor[1]
+    copies = relay.frame_copies()
+    misfits = {dc for dc, area in copies if area and (area[2] > width or area[3] > height)}
+    return [area for dc, area in copies if dc not in misfits]
+
+
+def check_drifting(t, name, saver, shot):
+    relay = saver.relay()
+    frames = []
+    for i, monitor in enumerate(h.MONITORS):
+        where = "%s: the %s" % (name, monitor_name(i))
+        area = shot.crop(monitor)
+        desktop = t.backdrop_image.crop(monitor)
+        total = area.size[0] * area.size[1]
+        moved = h.pixels_differing(area, desktop)
+        t.results.check("%s has drifted" % where, moved > total // 10, "%d of %d pixels moved" % (moved, total))
+        foreign = h.foreign_pixels(shot, monitor)
+        black = h.black_pixels(area)
+        t.results.check("%s shows its own desktop's pixels only: none from another monitor or none, no black "
+                        "area" % where, foreign == 0 and black < total // 200,
+                        "%d from elsewhere, %d black" % (foreign, black))
+        # Outside what one of the latest copies onto it covered, every
+        # pixel is its desktop in place (the strips the move uncovers).
+        full = (0, 0, area.size[0], area.size[1])
+        latest = [a for a in own_copies(relay, monitor)[-40:] if a != full]
+        wrong = [h.out_of_place(area, desktop, a) for a in latest]
+        t.results.check("%s: the strips the moved picture leaves show its desktop in place" % where,
+                        bool(wrong) and min(wrong) == 0,
+                        "fewest misplaced pixels outside a copy %s, of %d copies"
+                        % (min(wrong) if wrong else "-", len(latest)))
+        frames.append(check_motion(t, where, saver, shot, monitor))
+    t.results.check("%s: one spring motion drives every monitor: all show the same frame of it" % name,
+                    None not in frames and max(frames) - min(frames) <= 1, "frames %s" % frames)
+
+
+def check_motion(t, where, saver, shot, monitor):
+    """Each copy moves the monitor's picture by the point's offset from the
+    monitor's own centre, so every pixel must show its desktop moved by the
+    sum of the latest few offsets of the default density's spring motion,
+    for one frame of it (a frame Wine showed late may be missing from the
+    sums). Returns that frame (None if there is none)."""
+    width, height = monitor[2] - monitor[0], monitor[3] - monitor[1]
+    moves = h.displacements(shot, monitor)
+    offsets = h.spring_offsets(DEFAULT_DENSITY, saver.ticks_so_far() + 2, (round(width / 2), round(height / 2)))
+    best, explained = None, 0
+    for frame in range(len(offsets)):
+        shown = sum(moves[m] for m in h.frames_moves(offsets, frame, moves) if m in moves)
+        if shown > explained:
+            best, explained = frame, shown
+    t.results.check("%s follows the spring motion: every pixel is its desktop moved by the latest copies" % where,
+                    explained == width * height,
+                    "%d of %d pixels at frame %s" % (explained, width * height, best))
+    return best if explained == width * height else None
+
+
+def check_test_run_calls(t, name, saver):
+    relay = saver.relay()
+    cursor = [c.arg(0) for c in relay.named("ShowCursor")]
+    flags = [(a, p) for a, p, _ in relay.spi() if a in (h.SPI_SETSCREENSAVERRUNNING, h.SPI_SETSCREENSAVEACTIVE)]
+    t.results.check("%s: the cursor stays visible, the saver-running flag is never set, screen saving is "
+                    "switched on at the click" % name,
+                    cursor == [] and flags == [(h.SPI_SETSCREENSAVEACTIVE, 1)],
+                    "ShowCursor%s, SystemParametersInfoA (action, parameter): %s" % (cursor, flags))
+
+
+def one_run(t, number, name, args, ini):
+    if not t.results.check("%s: desktop window shows on every monitor" % name, t.start_backdrop()):
+        return
+    saver = t.start_saver(*args, ini=ini)
+    window = t.wait_window(h.SAVER_TITLE, saver)
+    if not t.results.check("%s: the saver starts" % name, window is not None):
+        saver.stop()
+        return
+    shown_at = time.monotonic()
+    time.sleep(0.3)
+    windows = t.windows(h.SAVER_TITLE)
+    t.results.check("%s: exactly one window titled %s" % (name, h.SAVER_TITLE), len(windows) == 1,
+                    "%d found" % len(windows))
+    time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
+    shot = t.screenshot("run%d-after-2s" % number)
+    if ini is None:
+        check_drifting(t, name, saver, shot)
+        time.sleep(0.5)
+        check_drifting(t, name + ", half a second later", saver, t.screenshot("run%d-later" % number))
+    else:
+        check_still(t, name, shot)
+    x, y = (SECOND[0] + SECOND[2]) // 2, (SECOND[1] + SECOND[3]) // 2
+    t.xdotool("mousemove", x, y)
+    clicked_at = time.monotonic()
+    t.xdotool("click", 1)
+    code = saver.wait_exit(3.0)
+    took = (saver.ended - clicked_at) if saver.ended else None
+    t.results.check("%s: a click on the second monitor ends the process within one second" % name,
+                    code == 0 and took is not None and took < 1.0,
+                    "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))
+    saver.stop()
+    t.keep(saver.trace, "relay-run%d.txt" % number)
+    if args:
+        one_monitor.check_calls(t, name, saver, clicked=True)
+    else:
+        check_test_run_calls(t, name, saver)
+    t.stop_backdrop()
+
+
 def body(t):
     check_display(t)
     check_backdrop(t)
+    for number, (name, args, ini) in enumerate(RUNS, 1):
+        one_run(t, number, name, args, ini)
 
 
 if __name__ == "__main__":
-    h.main("two_monitors", body)
+    h.main("two_monitors", body, relay_also=["gdi32.StretchBlt"])
