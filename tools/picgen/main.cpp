@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -57,17 +58,23 @@ void WritePictures(const fs::path& resources, const fs::path* pictures) {
     }
   }
 
+  // The landscapes take most of the time; each is drawn on a thread of its own.
+  std::vector<std::future<FloatImage>> drawing;
+  drawing.reserve(kLargerScales.size());
+  for (const int percent : kLargerScales) {
+    drawing.push_back(std::async(std::launch::async, DrawLandscape, Scale(percent)));
+  }
   const FloatImage landscape = DrawLandscape();
   const Image sample = ToImage(landscape);
   WriteFile(resources / "sample.bmp", EncodeBitmapFile(sample));
   look("sample", sample, 1);
   look("sample-x2", sample, kPictureZoom);
   FloatImage largestLandscape;
-  for (const int percent : kLargerScales) {
-    largestLandscape = DrawLandscape(Scale(percent));
+  for (std::size_t i = 0; i < kLargerScales.size(); ++i) {
+    largestLandscape = drawing[i].get();
     const Image larger = ToImage(largestLandscape);
-    WriteFile(resources / (Scaled("sample", percent) + ".bmp"), EncodeBitmapFile(larger));
-    look(Scaled("sample", percent), larger, 1);
+    WriteFile(resources / (Scaled("sample", kLargerScales[i]) + ".bmp"), EncodeBitmapFile(larger));
+    look(Scaled("sample", kLargerScales[i]), larger, 1);
   }
 
   const Image preview = DrawPreview();
