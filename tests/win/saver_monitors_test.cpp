@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/pixel_rect.h"
@@ -86,6 +87,7 @@ class SaverOnTwoMonitors : public testing::Test {
     ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "not two monitors";
     ASSERT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), kVirtual.Left);
     ASSERT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), kVirtual.Top);
+    wintest::RecordScreenAndFlags(calls_);
   }
 
   static void FillEvery(Marzul_S& saver, COLORREF colour) {
@@ -95,6 +97,8 @@ class SaverOnTwoMonitors : public testing::Test {
     }
   }
 
+  wintest::ScreenAndFlagCalls calls_;
+  wintest::SystemRestorer restorer_;
   wintest::Backdrop backdrop_{kVirtual.Left, kVirtual.Top, kVirtual.Width, kVirtual.Height};
 };
 
@@ -120,6 +124,7 @@ TEST_F(SaverOnTwoMonitors, OneWindowOverBothWithItsOwnSnapshotOnEach) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   EXPECT_EQ(WindowsTitled(L"Marzul_Main"), 1);
+  EXPECT_EQ(calls_.GetDc, 1) << "one screen DC for every monitor";
   RECT r{};
   GetWindowRect(saver.hWnd(), &r);
   EXPECT_EQ(r.left, kVirtual.Left);
@@ -224,13 +229,19 @@ TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
   }
 }
 
-TEST_F(SaverOnTwoMonitors, AClickOnTheSecondMonitorEndsIt) {
+TEST_F(SaverOnTwoMonitors, AClickOnTheSecondMonitorEndsItAndReleasesTheScreenOnce) {
   Marzul_B::Density = 3;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
+  const HDC screen = saver.ScreenDC();
   wintest::Pump(100);
   SendMessageW(saver.DisplayOn(1).hWnd(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
   EXPECT_FALSE(saver.Loaded());
+  EXPECT_EQ(calls_.ReleaseDc, 1);
+  EXPECT_EQ(calls_.ReleasedDc, screen);
+  // A test run: no saver-running flag, screen saving switched on, once.
+  ASSERT_EQ(calls_.Spi.size(), 1U);
+  EXPECT_EQ(calls_.Spi[0], (std::pair<UINT, UINT>(17, 1)));
   MSG quit;
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }

@@ -2,9 +2,8 @@
 // its end, with the system calls that reach beyond it counted.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <utility>
 
-#include "runtime/system_api.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
@@ -14,39 +13,11 @@ namespace {
 // A colour no coordinate picture of the screen's size holds.
 constexpr COLORREF kSentinel = RGB(255, 0, 255);
 
-int g_getDc = 0;
-int g_releaseDc = 0;
-HDC g_releasedDc = nullptr;
-std::vector<std::pair<UINT, UINT>> g_spi;
-bool g_refuseDc = false;
-
-HDC WINAPI CountedGetDC(HWND window) {
-  ++g_getDc;
-  return g_refuseDc ? nullptr : rt::RealSystem().GetDC(window);
-}
-
-int WINAPI CountedReleaseDC(HWND window, HDC dc) {
-  ++g_releaseDc;
-  g_releasedDc = dc;
-  return rt::RealSystem().ReleaseDC(window, dc);
-}
-
-BOOL WINAPI RecordedSpi(UINT action, UINT param, PVOID, UINT) {
-  g_spi.emplace_back(action, param);
-  return TRUE;
-}
+wintest::ScreenAndFlagCalls g_calls;
 
 class SaverWindow : public testing::Test {
  protected:
-  void SetUp() override {
-    g_getDc = g_releaseDc = 0;
-    g_releasedDc = nullptr;
-    g_spi.clear();
-    g_refuseDc = false;
-    rt::System().GetDC = CountedGetDC;
-    rt::System().ReleaseDC = CountedReleaseDC;
-    rt::System().SystemParametersInfoA = RecordedSpi;
-  }
+  void SetUp() override { wintest::RecordScreenAndFlags(g_calls); }
 
   COLORREF At(const Marzul_S& saver, int x, int y) const {
     return saver.Display.Image().PixelAt(x, y);
@@ -75,7 +46,7 @@ TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {
   EXPECT_TRUE(GetWindowLongW(saver.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(saver.Display.ScaleWidth(), 1024);
   EXPECT_EQ(saver.Display.ScaleHeight(), 768);
-  EXPECT_EQ(g_getDc, 1);
+  EXPECT_EQ(g_calls.GetDc, 1);
   EXPECT_TRUE(saver.Timer1.Enabled());
   EXPECT_EQ(saver.Timer1.Interval(), 20U);
   // The snapshot is the desktop as it was, and it is the background too.
@@ -153,8 +124,8 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
                         {WM_LBUTTONDOWN, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    g_releaseDc = 0;
-    g_spi.clear();
+    g_calls.ReleaseDc = 0;
+    g_calls.Spi.clear();
     Marzul_B::Density = 3;
     Marzul_S saver;
     ASSERT_TRUE(saver.Load());
@@ -167,11 +138,11 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
     const HWND target = c.onDisplay ? saver.Display.hWnd() : saver.hWnd();
     SendMessageW(target, c.message, 0, MAKELPARAM(5, 5));
     EXPECT_FALSE(saver.Loaded());
-    EXPECT_EQ(g_releaseDc, 1);
-    EXPECT_EQ(g_releasedDc, screen);
+    EXPECT_EQ(g_calls.ReleaseDc, 1);
+    EXPECT_EQ(g_calls.ReleasedDc, screen);
     // A test run: no saver-running flag, screen saving switched on.
-    ASSERT_EQ(g_spi.size(), 1U);
-    EXPECT_EQ(g_spi[0], (std::pair<UINT, UINT>(17, 1)));
+    ASSERT_EQ(g_calls.Spi.size(), 1U);
+    EXPECT_EQ(g_calls.Spi[0], (std::pair<UINT, UINT>(17, 1)));
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   }
@@ -182,12 +153,12 @@ TEST_F(SaverWindow, ClosedByTheSystemReleasesTheScreenWithoutTouchingFlags) {
   ASSERT_TRUE(saver.Load());
   SendMessageW(saver.hWnd(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(saver.Loaded());
-  EXPECT_EQ(g_releaseDc, 1);
-  EXPECT_TRUE(g_spi.empty());
+  EXPECT_EQ(g_calls.ReleaseDc, 1);
+  EXPECT_TRUE(g_calls.Spi.empty());
 }
 
 TEST_F(SaverWindow, WithoutTheScreenItStillShowsTicksAndEndsOnAClick) {
-  g_refuseDc = true;
+  g_calls.RefuseDc = true;
   Marzul_B::Density = 3;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
@@ -197,7 +168,7 @@ TEST_F(SaverWindow, WithoutTheScreenItStillShowsTicksAndEndsOnAClick) {
   EXPECT_NE(saver.Springs().PixelX, 608);  // the model went on stepping
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
-  EXPECT_EQ(g_releaseDc, 0);
+  EXPECT_EQ(g_calls.ReleaseDc, 0);
 }
 
 // The layout here stays one monitor: the saver must re-fit to it in place,
@@ -217,7 +188,7 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   EXPECT_EQ(r.bottom, 768);
   ASSERT_EQ(saver.MonitorCount(), 1U);
   EXPECT_EQ(&saver.DisplayOn(0), &saver.Display);
-  EXPECT_EQ(g_getDc, 1) << "the screen DC is taken once";
+  EXPECT_EQ(g_calls.GetDc, 1) << "the screen DC is taken once";
   // The new snapshot is what the screen showed: the saver's still picture.
   for (int y = 0; y < 768; y += 37) {
     for (int x = 0; x < 1024; x += 41) {
@@ -235,7 +206,7 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   }
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
-  EXPECT_EQ(g_releaseDc, 1);
+  EXPECT_EQ(g_calls.ReleaseDc, 1);
 }
 
 }  // namespace

@@ -115,6 +115,36 @@ HBITMAP MakeCoordinateBitmap(int width, int height) {
   return bitmap;
 }
 
+namespace {
+
+ScreenAndFlagCalls* g_calls = nullptr;
+
+HDC WINAPI RecordedGetDC(HWND window) {
+  ++g_calls->GetDc;
+  return g_calls->RefuseDc ? nullptr : rt::RealSystem().GetDC(window);
+}
+
+int WINAPI RecordedReleaseDC(HWND window, HDC dc) {
+  ++g_calls->ReleaseDc;
+  g_calls->ReleasedDc = dc;
+  return rt::RealSystem().ReleaseDC(window, dc);
+}
+
+BOOL WINAPI RecordedSpi(UINT action, UINT param, PVOID, UINT) {
+  g_calls->Spi.emplace_back(action, param);
+  return TRUE;
+}
+
+}  // namespace
+
+void RecordScreenAndFlags(ScreenAndFlagCalls& calls) {
+  calls = ScreenAndFlagCalls{};
+  g_calls = &calls;
+  rt::System().GetDC = RecordedGetDC;
+  rt::System().ReleaseDC = RecordedReleaseDC;
+  rt::System().SystemParametersInfoA = RecordedSpi;
+}
+
 Backdrop::Backdrop(int left, int top, int width, int height)
     : bitmap_(MakeCoordinateBitmap(width, height)) {
   WNDCLASSW wc{};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/form.h"
@@ -119,6 +120,18 @@ class PlainForm : public rt::Form {
     return d;
   }
 };
+
+// What the code under test asked of the screen DC and the system flags.
+struct ScreenAndFlagCalls {
+  int GetDc = 0;
+  int ReleaseDc = 0;
+  HDC ReleasedDc = nullptr;
+  std::vector<std::pair<UINT, UINT>> Spi;  // action, parameter
+  bool RefuseDc = false;                   // GetDC gives no DC
+};
+// Routes rt::System()'s GetDC, ReleaseDC and SystemParametersInfoA through
+// stand-ins that record into `calls` (the flags are never really changed).
+void RecordScreenAndFlags(ScreenAndFlagCalls& calls);
 
 // Puts the real system back when a test is done with its stand-ins.
 class SystemRestorer {
