@@ -12,9 +12,8 @@ import test_preview
 import test_run_mode
 import test_settings_dialog
 
-# The outline (0x003C74) and what smooth resampling leaves of it are darker
-# than this, the sum of the channels; the halo and the gradient are not.
-DARK = 450
+# The buttons' outline, the darkest colour of their frames.
+OUTLINE = (0x00, 0x3C, 0x74)
 
 
 def scaled(t, design):
@@ -36,7 +35,7 @@ def flat_blocks(image, block):
 
 
 def broken_outline(face, corner):
-    """Where the dark outline stops short between the corners on any side
+    """Where the outline stops short between the corners on any side
     of a button's face, looking across the side's outer band at every
     place along it. Returns a description of the first break, or None."""
     w, hgt = face.size
@@ -49,9 +48,9 @@ def broken_outline(face, corner):
     }
     for side, (point, length) in sides.items():
         for along in range(corner, length - corner):
-            darkest = min(sum(px[point(along, i)]) for i in range(corner))
-            if darkest > DARK:
-                return "%s: no outline at %d (darkest %d)" % (side, along, darkest)
+            darkest = min((px[point(along, i)] for i in range(corner)), key=sum)
+            if darkest != OUTLINE:
+                return "%s: no outline at %d (darkest %s)" % (side, along, darkest)
     return None
 
 

@@ -28,6 +28,8 @@ namespace {
 using torvane::Picture;
 using wintest::Pixels;
 
+constexpr std::uint32_t kOutline = 0x003C74;
+
 double Scale() { return rt::Screen::Dpi() / 96.0; }
 // A length of the design (96-DPI pixels) at the present scale.
 int Scaled(double designPixels) { return static_cast<int>(std::lround(designPixels * Scale())); }
@@ -124,9 +126,9 @@ TEST_F(ScaledDialog, OuterSizeControlsFontsAndBackgroundScale) {
   ASSERT_TRUE(GetIconInfo(d.lbl_URL.MouseIcon(), &hand));
   BITMAP mask{};
   GetObjectW(hand.hbmMask, sizeof mask, &mask);
-  // At the fingertip, (12, 10) of the design's 32 x 32, whatever size the
-  // pointer was drawn at.
-  EXPECT_GE(mask.bmWidth, 32);
+  // Drawn at the scale, its hot spot at the fingertip, (12, 10) of the
+  // design's 32 x 32.
+  EXPECT_EQ(mask.bmWidth, Scaled(32));
   EXPECT_NEAR(hand.xHotspot, 12.0 * mask.bmWidth / 32, 1.0);
   EXPECT_NEAR(hand.yHotspot, 10.0 * mask.bmWidth / 32, 1.0);
   DeleteObject(hand.hbmMask);
@@ -271,7 +273,7 @@ int OutlineMiddle(const std::vector<std::uint32_t>& line) {
 
 // Every place along every side of the face, between the corner pieces,
 // shows a cut of the picture's own band there (the band stretched, never
-// cut away or left out), and the dark outline runs along it unbroken.
+// cut away or left out), and the outline colour runs along it unbroken.
 testing::AssertionResult FrameRunsRound(const Pixels& face, const Pixels& skin, int corner) {
   for (const Side side : kSides) {
     std::vector<std::vector<std::uint32_t>> cuts;
@@ -284,7 +286,10 @@ testing::AssertionResult FrameRunsRound(const Pixels& face, const Pixels& skin, 
         return testing::AssertionFailure()
                << "side " << static_cast<int>(side) << " is not the picture's at " << along;
       }
-      if (Brightness(line[Darkest(line)]) > 450) {
+      // Pressed's outline bends one design pixel further in.
+      const bool bent =
+          along < corner + Scaled(1) || along >= Length(face, side) - corner - Scaled(1);
+      if (!bent && line[Darkest(line)] != kOutline) {
         return testing::AssertionFailure()
                << "side " << static_cast<int>(side) << " has no outline at " << along;
       }
