@@ -631,6 +631,12 @@ class Harness:
         if acp != self.codepage:
             sys.exit(self.results.finish())
 
+    def after_wine_start(self, seconds):
+        """A time a host program measured from starting the saver, less what
+        starting a program under Wine took here: the program's own share,
+        where no trace of its first call can be watched."""
+        return seconds - self.wine_warm_start
+
     def start_backdrop(self, width=SCREEN_W, height=SCREEN_H):
         """A real X window covering the screen with the coordinate picture;
         returns once a screenshot shows it exactly on every monitor (an X

@@ -78,8 +78,10 @@ def bogus_handle(t):
     t.results.check("%s: the saver was given it" % name, bool(asked) and asked[0].retval == 0,
                     "GetWindowRect calls: %s" % asked)
     t.results.check("%s: ends the process within two seconds" % name,
-                    report.exit_code is not None and not report.timed_out and report.exit_t <= 2000,
-                    "exit code %s after %s ms" % (report.exit_code, report.exit_t))
+                    report.exit_code is not None and not report.timed_out
+                    and t.after_wine_start(report.exit_t / 1000.0) <= 2.0,
+                    "exit code %s after %s ms (Wine's start of a program: %.0f ms)"
+                    % (report.exit_code, report.exit_t, 1000 * t.wine_warm_start))
     t.results.check("%s: nothing appears in the host's area" % name, not report.ever_had_children())
     check_quiet(t, name, report)
 

@@ -56,7 +56,7 @@ def start_beside(t, holder, args):
         # A real host area, so that nothing but the other copy stops it.
         report = t.preview_host(200, 150, "--wait", "3000")
         seen = {h.PREVIEW_TITLE: "in the host's area"} if report.ever_had_children() else {}
-        elapsed = report.exit_t / 1000.0 if report.exit_t is not None else None
+        elapsed = t.after_wine_start(report.exit_t / 1000.0) if report.exit_t is not None else None
         return report.exit_code, elapsed, seen, report.relay
     saver = t.start_saver(*args)
     code, elapsed, seen = t.watch_until_exit(saver, 3.0, ignore=[holder.window])
