@@ -1,10 +1,11 @@
-// Measures the full-screen saver on the screen it runs on: what one tick
-// (the frame copy plus the repaint that shows it) costs against the two bare
-// copies no frame can do without, what memory the saver adds, how long it
-// takes to show its first frame and how much processor time it takes.
+// Measures the full-screen saver on the monitors it runs on: what one tick
+// (the frame copies plus the repaints that show them) costs against the two
+// bare copies per monitor no frame can do without, what memory the saver
+// adds, how long it takes to show its first frame and how much processor
+// time it takes.
 //
 // Prints one line of name=value pairs, all in milliseconds, MiB or percent:
-//   RESULT size=WxH tick_med= tick_p99= floor_med= floor_p99= ratio= ...
+//   RESULT size=WxH monitors=WxH,... tick_med= tick_p99= floor_med= ratio= ...
 // tools/bench.sh gathers the lines of several runs into the table.
 #include <windows.h>
 #include <psapi.h>
@@ -14,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "runtime/monitors.h"
 #include "runtime/persistent_image.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
@@ -81,9 +85,10 @@ Memory MemoryNow() {
   return Memory{static_cast<double>(priv) / 1048576.0, static_cast<double>(peak) / 1048576.0};
 }
 
-// --- Repaints of the saver's picture box, timed from its window procedure.
+// --- Repaints of the saver's picture boxes (one a monitor), timed from
+// their window procedure.
 
-HWND g_display = nullptr;
+std::vector<HWND> g_boxes;
 WNDPROC g_displayProc = nullptr;
 double g_paintMs = 0.0;  // repaint time since last reset
 int g_paints = 0;
@@ -104,17 +109,19 @@ LRESULT CALLBACK TimedDisplayProc(HWND window, UINT message, WPARAM wParam, LPAR
   return result;
 }
 
-// The picture box is created and first painted inside Load; catching its
-// creation lets the timing wrap it before its first message.
+// The picture boxes are created and first painted inside Load; catching
+// their creation lets the timing wrap them before their first message. They
+// are all of one class, so they share one window procedure.
 HHOOK g_creationHook = nullptr;
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && g_display == nullptr) {
+  if (code == HCBT_CREATEWND) {
     const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
     if ((create->lpcs->style & WS_CHILD) != 0) {
-      g_display = reinterpret_cast<HWND>(wParam);
-      g_displayProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-          g_display, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimedDisplayProc)));
+      auto* const box = reinterpret_cast<HWND>(wParam);
+      g_boxes.push_back(box);
+      g_displayProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimedDisplayProc)));
     }
   }
   return CallNextHookEx(g_creationHook, code, wParam, lParam);
@@ -169,16 +176,18 @@ double Percentile(std::vector<double> values, double fraction) {
 
 double Median(const std::vector<double>& values) { return Percentile(values, 0.5); }
 
-// --- The floor: a bare full-screen copy from the screen into a memory image
-// of the screen's size, and a bare copy of that image to the saver's window.
+// --- The floor: a bare copy of a monitor from the screen into a memory
+// image of its size, and a bare copy of that image to its picture box.
 
 class Floor {
  public:
-  Floor(int width, int height, HWND window)
-      : width_(width),
-        height_(height),
+  Floor(const torvane::PixelRect& area, HWND window)
+      : left_(area.Left),
+        top_(area.Top),
+        width_(area.Width),
+        height_(area.Height),
         window_(window),
-        bitmap_(rt::CreatePixelBitmap(width, height)),
+        bitmap_(rt::CreatePixelBitmap(width_, height_)),
         memory_(CreateCompatibleDC(nullptr)),
         old_(SelectObject(memory_, bitmap_)),
         screen_(GetDC(nullptr)),
@@ -193,11 +202,15 @@ class Floor {
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
 
+  int Height() const { return height_; }
+  int BandRows() const { return std::max(1024 * 1024 / (width_ * 4), 1); }
+
   // The times of the two copies; the screen is read in bands of `rows`.
   void Run(int rows, double& grab, double& put) {
     const double start = NowMs();
     for (int top = 0; top < height_; top += rows) {
-      BitBlt(memory_, 0, top, width_, std::min(rows, height_ - top), screen_, 0, top, SRCCOPY);
+      BitBlt(memory_, 0, top, width_, std::min(rows, height_ - top), screen_, left_, top_ + top,
+             SRCCOPY);
     }
     const double middle = NowMs();
     BitBlt(windowDc_, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
@@ -206,6 +219,8 @@ class Floor {
   }
 
  private:
+  int left_;
+  int top_;
   int width_;
   int height_;
   HWND window_;
@@ -254,6 +269,16 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
+  const std::vector<torvane::PixelRect> monitors = rt::MonitorAreas();
+  std::string layout;
+  for (const torvane::PixelRect& monitor : monitors) {
+    if (!layout.empty()) {
+      layout += ',';
+    }
+    layout += std::to_string(monitor.Width);
+    layout += 'x';
+    layout += std::to_string(monitor.Height);
+  }
 
   Marzul_B::Density = static_cast<std::int16_t>(options.Density);
   Marzul_S saver;
@@ -268,8 +293,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   UnhookWindowsHookEx(g_creationHook);
-  if (g_display != saver.Display.hWnd()) {
-    std::fprintf(stderr, "bench: could not watch the picture box's repaints\n");
+  bool watched = saver.MonitorCount() == monitors.size() && g_boxes.size() == monitors.size();
+  for (std::size_t i = 0; watched && i < monitors.size(); ++i) {
+    watched = g_boxes[i] == saver.DisplayOn(i).hWnd();
+  }
+  if (!watched) {
+    std::fprintf(stderr, "bench: could not watch a picture box on each monitor\n");
     return 1;
   }
   const double giveUp = NowMs() + 10000.0;
@@ -310,8 +339,22 @@ int main(int argc, char** argv) {
   std::vector<double> puts;
   std::vector<double> stricts;
   {
-    Floor floor(width, height, saver.Display.hWnd());
-    const HWND display = saver.Display.hWnd();
+    // One floor a monitor, each onto that monitor's picture box.
+    std::vector<std::unique_ptr<Floor>> monitorFloors;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+      monitorFloors.push_back(std::make_unique<Floor>(monitors[i], g_boxes[i]));
+    }
+    auto floorRun = [&monitorFloors](bool banded, double& grab, double& put) {
+      grab = 0.0;
+      put = 0.0;
+      for (const auto& floor : monitorFloors) {
+        double oneGrab = 0.0;
+        double onePut = 0.0;
+        floor->Run(banded ? floor->BandRows() : floor->Height(), oneGrab, onePut);
+        grab += oneGrab;
+        put += onePut;
+      }
+    };
     const int perBlock = (options.Ticks + options.Blocks - 1) / options.Blocks;
     double slot = NowMs();
     auto next = [&slot] { slot = std::max(slot + 20.0, NowMs()); };
@@ -322,7 +365,9 @@ int main(int argc, char** argv) {
         const double start = NowMs();
         saver.Timer1_Timer();
         const double copied = NowMs();
-        UpdateWindow(display);
+        for (const HWND box : g_boxes) {
+          UpdateWindow(box);
+        }
         const double end = NowMs();
         next();
         if (i >= options.Settle) {
@@ -337,7 +382,7 @@ int main(int argc, char** argv) {
         PumpUntil(slot);
         double grab = 0.0;
         double put = 0.0;
-        floor.Run(height, grab, put);
+        floorRun(false, grab, put);
         next();
         if (i >= options.Settle) {
           floors.push_back(grab + put);
@@ -349,13 +394,12 @@ int main(int argc, char** argv) {
     // The strict floor reads the screen in bands of 1 MiB, as the frame copy
     // does (under Wine one whole-screen read is slower than the same pixels
     // in bands), so the tick is also weighed against the best bare copies.
-    const int bandRows = std::max(1024 * 1024 / (width * 4), 1);
     auto strictBlock = [&] {
       for (int i = 0; i < options.Settle + perBlock; ++i) {
         PumpUntil(slot);
         double grab = 0.0;
         double put = 0.0;
-        floor.Run(bandRows, grab, put);
+        floorRun(true, grab, put);
         next();
         if (i >= options.Settle) {
           stricts.push_back(grab + put);
@@ -386,12 +430,13 @@ int main(int argc, char** argv) {
   const double tickMedian = Median(ticks);
   const double floorMedian = Median(floors);
   std::printf(
-      "RESULT size=%dx%d ticks=%zu tick_med=%.3f tick_p99=%.3f floor_med=%.3f floor_p99=%.3f "
+      "RESULT size=%dx%d monitors=%s ticks=%zu tick_med=%.3f tick_p99=%.3f floor_med=%.3f "
+      "floor_p99=%.3f "
       "ratio=%.3f strict_med=%.3f strict_ratio=%.3f copy_med=%.3f paint_med=%.3f "
       "floor_grab_med=%.3f floor_put_med=%.3f "
       "added_mib=%.1f before_mib=%.1f steady_mib=%.1f peak_mib=%.1f start_ms=%.0f load_ms=%.0f "
       "cpu_pct=%.1f fps=%.1f timer_tick_ms=%.3f\n",
-      width, height, ticks.size(), tickMedian, Percentile(ticks, 0.99), floorMedian,
+      width, height, layout.c_str(), ticks.size(), tickMedian, Percentile(ticks, 0.99), floorMedian,
       Percentile(floors, 0.99), floorMedian > 0.0 ? tickMedian / floorMedian : 0.0, Median(stricts),
       Median(stricts) > 0.0 ? tickMedian / Median(stricts) : 0.0, Median(copies), Median(paints),
       Median(grabs), Median(puts), steady.Private - before.Private, before.Private, steady.Private,

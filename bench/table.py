@@ -36,7 +36,8 @@ def parse(path):
             if not line.startswith("RESULT "):
                 continue
             fields = dict(item.split("=", 1) for item in line.split()[1:])
-            runs.setdefault(fields["size"], []).append(fields)
+            # A run on several monitors is told apart by their sizes.
+            runs.setdefault(fields.get("monitors", fields["size"]), []).append(fields)
     return runs
 
 
@@ -48,9 +49,15 @@ def cell(values, digits):
     return text
 
 
-def budget_mib(size):
-    width, height = (int(v) for v in size.split("x"))
-    return 2 * width * height * 4 / MIB + 8
+def monitor_sizes(display):
+    """[(width, height)] of each monitor of a display ("WxH" or "WxH,WxH")."""
+    return [tuple(int(v) for v in size.split("x")) for size in display.split(",")]
+
+
+def budget_mib(display):
+    """The two images each monitor needs (its box's and its background
+    picture), 32 bits a pixel, and 8 MiB."""
+    return sum(2 * width * height * 4 for width, height in monitor_sizes(display)) / MIB + 8
 
 
 def main():
@@ -62,10 +69,10 @@ def main():
     print("| " + " | ".join(header) + " |")
     print("|" + "|".join("---" for _ in header) + "|")
     failed = False
-    order = sorted(runs, key=lambda s: tuple(int(v) for v in s.split("x")))
+    order = sorted(runs, key=lambda d: (len(monitor_sizes(d)), monitor_sizes(d)))
     for size in order:
         results = runs[size]
-        row = [size, str(len(results))]
+        row = [" + ".join("%d×%d" % m for m in monitor_sizes(size)), str(len(results))]
         for key, _, digits in COLUMNS:
             row.append(cell([float(r[key]) for r in results], digits))
         ratio = statistics.median(float(r["ratio"]) for r in results)

@@ -1,17 +1,21 @@
 #!/bin/bash
 # Builds the benchmark and runs the real saver under Wine at each screen size
-# (one fresh virtual display per run), several runs per size taken in turns,
-# and prints one table. Raw results are kept in build/windows/bench-results/.
+# and on each layout of several monitors (one fresh virtual display per run),
+# several runs per display taken in turns, and prints one table. Raw results
+# are kept in build/windows/bench-results/.
 #   tools/bench.sh [--runs N] [--ticks N] [--sizes "1024x768 1920x1080 ..."]
+#                  [--layouts "WxH+X+Y,WxH+X+Y ..."]   (see tools/wine/run-isolated.sh)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 runs=3 ticks=600 sizes="1024x768 1920x1080 2560x1440 3840x2160"
+layouts="1280x1024+0+0,1024x768+1280+0"
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --ticks) ticks=$2; shift 2 ;;
     --sizes) sizes=$2; shift 2 ;;
+    --layouts) layouts=$2; shift 2 ;;
     *) echo "bench: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -26,7 +30,25 @@ mkdir -p "$out"
 results=$out/results-$(date -u +%Y%m%dT%H%M%SZ).txt
 : > "$results"
 
-for size in $sizes; do
+# The X screen a layout of monitors spans.
+layout_size() {
+  local spec w=0 h=0
+  for spec in ${1//,/ }; do
+    [[ $spec =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    w=$((BASH_REMATCH[1] + BASH_REMATCH[3] > w ? BASH_REMATCH[1] + BASH_REMATCH[3] : w))
+    h=$((BASH_REMATCH[2] + BASH_REMATCH[4] > h ? BASH_REMATCH[2] + BASH_REMATCH[4] : h))
+  done
+  echo "${w}x${h}"
+}
+displays=()
+for size in $sizes; do displays+=("--screen $size $size"); done
+for layout in $layouts; do
+  size=$(layout_size "$layout") || { echo "bench: layout $layout is not WxH+X+Y,..." >&2; exit 2; }
+  displays+=("--monitors $layout $size")
+done
+
+for display in "${displays[@]}"; do
+  size=${display##* }
   picture=$out/desktop-$size.png
   # A detailed desktop, made once per size.
   [ -f "$picture" ] || convert -size "$size" -seed 7 plasma:fractal -blur 0x1 "$picture" || exit 1
@@ -36,9 +58,10 @@ done
 exe=$out/bench.exe
 cp "$build/bench/bench.exe" "$exe" || exit 1
 for run in $(seq 1 "$runs"); do
-  for size in $sizes; do
-    echo "run $run/$runs at $size" >&2
-    tools/wine/run-isolated.sh --prefix "$prefix" --screen "$size" -- \
+  for display in "${displays[@]}"; do
+    read -r option value size <<<"$display"
+    echo "run $run/$runs on $value" >&2
+    tools/wine/run-isolated.sh --prefix "$prefix" "$option" "$value" -- \
       bench/run-one.sh "$out/desktop-$size.png" "$exe" --ticks "$ticks" \
       | tee -a "$results" | grep -v '^RESULT ' >&2
   done
