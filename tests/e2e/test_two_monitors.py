@@ -128,10 +128,13 @@ def check_motion(t, where, saver, shot, monitor):
     moves = h.displacements(shot, monitor)
     offsets = h.spring_offsets(DEFAULT_DENSITY, saver.ticks_so_far() + 2, (round(width / 2), round(height / 2)))
     best, explained = None, 0
-    for frame in range(len(offsets)):
+    # Newest first: the frame shown is one of the latest.
+    for frame in reversed(range(len(offsets))):
         shown = sum(moves[m] for m in h.frames_moves(offsets, frame, moves) if m in moves)
         if shown > explained:
             best, explained = frame, shown
+        if explained == width * height:
+            break
     t.results.check("%s follows the spring motion: every pixel is its desktop moved by the latest copies" % where,
                     explained == width * height,
                     "%d of %d pixels at frame %s" % (explained, width * height, best))
