@@ -12,6 +12,7 @@ using torvane::Picture;
 
 namespace {
 
+// A plain timer: nothing depends on its precision.
 constexpr UINT kPointerInterval = 100;  // ms
 
 // The caption label as designed (twips).
@@ -42,7 +43,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Command::Command() : TmrMouse_([this] { TmrMouse_Timer(); }, kPointerInterval) {
+Command::Command()
+    : TmrMouse_([this] { TmrMouse_Timer(); }, kPointerInterval, rt::TimerKind::Plain) {
   for (std::size_t i = 0; i < kSkins.size(); ++i) {
     skins_[i] = rt::LoadSkinBitmap(kSkins[i], rt::Screen::Dpi());
   }

@@ -5,6 +5,7 @@
 
 #include "runtime/app_screen.h"
 #include "runtime/scroll_bar.h"
+#include "runtime/timer.h"
 
 namespace rt {
 namespace {
@@ -80,14 +81,12 @@ void Form::ShowModal() {
   Show();
   MSG msg;
   while (Loaded()) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) {
-        PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the outer loop
-      }
+    const Pumped next = NextMessageOrTick(msg);
+    if (next == Pumped::Quit) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the outer loop
       return;
     }
-    if (!IsDialogMessageW(hWnd(), &msg)) {
+    if (next == Pumped::Message && !IsDialogMessageW(hWnd(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }

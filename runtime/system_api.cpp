@@ -20,6 +20,7 @@ const SystemApi& RealSystem() {
     api.FindWindowW = ::FindWindowW;
     api.SetParent = ::SetParent;
     api.ShellExecuteW = ::ShellExecuteW;
+    api.CreateWaitableTimerExW = ::CreateWaitableTimerExW;
     return api;
   }();
   return real;

@@ -1,6 +1,6 @@
 // The system calls whose effects reach beyond the program's own windows
 // (the screen's device context, system flags, the settings file, the
-// pointer, the shell). Every use goes through this table, so one place
+// pointer, the shell, the kernel's timers). Every use goes through this table, so one place
 // decides what the program asks of the system and a test can stand in for
 // the system when a call must fail or be observed.
 #pragma once
@@ -23,6 +23,7 @@ struct SystemApi {
   HWND(WINAPI* FindWindowW)(LPCWSTR, LPCWSTR) = nullptr;
   HWND(WINAPI* SetParent)(HWND, HWND) = nullptr;
   HINSTANCE(WINAPI* ShellExecuteW)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) = nullptr;
+  HANDLE(WINAPI* CreateWaitableTimerExW)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD) = nullptr;
 };
 
 // The table in use; starts out as the real system.

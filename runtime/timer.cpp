@@ -4,21 +4,71 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/system_api.h"
+
 namespace rt {
 namespace {
 
-// Running timers by system id. Looked up on every tick without allocating.
-std::vector<std::pair<UINT_PTR, Timer*>>& Running() {
-  static std::vector<std::pair<UINT_PTR, Timer*>> running;
+// Not in every SDK's headers yet.
+constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr std::int64_t kMicrosecondsPerMs = 1000;
+
+struct Running {
+  UINT_PTR id = 0;  // the window timer's
+  Timer* timer = nullptr;
+  std::uint64_t run = 0;
+};
+
+// Running timers, and the waitable timers the runtime's loops wait on with
+// whose they are. They change when a timer starts or stops, never per tick.
+std::vector<Running>& RunningTimers() {
+  static std::vector<Running> running;
   return running;
+}
+std::vector<HANDLE>& WaitHandles() {
+  static std::vector<HANDLE> handles;
+  return handles;
+}
+std::vector<Timer*>& WaitOwners() {
+  static std::vector<Timer*> owners;
+  return owners;
+}
+
+std::uint64_t g_runs = 0;
+
+bool StillRunning(std::uint64_t run) {
+  const auto& running = RunningTimers();
+  return std::any_of(running.begin(), running.end(),
+                     [run](const Running& entry) { return entry.run == run; });
+}
+
+std::int64_t NowMicroseconds() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER f{};
+    QueryPerformanceFrequency(&f);
+    return static_cast<std::int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER count{};
+  QueryPerformanceCounter(&count);
+  return CountsToMicroseconds(count.QuadPart, frequency);
+}
+
+// Windows before 10 1803 refuses the high-resolution flag.
+HANDLE CreateBestWaitableTimer() {
+  auto& system = System();
+  if (HANDLE precise = system.CreateWaitableTimerExW(nullptr, nullptr, kHighResolution,
+                                                     TIMER_ALL_ACCESS)) {
+    return precise;
+  }
+  return system.CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
 }
 
 }  // namespace
 
-Timer::Timer(std::function<void()> onTick, UINT interval)
-    : onTick_(std::move(onTick)), interval_(interval) {}
+Timer::Timer(std::function<void()> onTick, UINT interval, TimerKind kind)
+    : onTick_(std::move(onTick)), interval_(interval), kind_(kind) {}
 
-Timer::~Timer() { SetEnabled(false); }
+Timer::~Timer() { Stop(); }
 
 void Timer::SetInterval(UINT milliseconds) {
   interval_ = milliseconds;
@@ -30,31 +80,122 @@ void Timer::SetEnabled(bool enabled) {
   Restart();
 }
 
-void Timer::Restart() {
+void Timer::Stop() {
+  auto& running = RunningTimers();
+  running.erase(std::remove_if(running.begin(), running.end(),
+                               [this](const Running& entry) { return entry.timer == this; }),
+                running.end());
   if (id_ != 0) {
     KillTimer(nullptr, id_);
-    auto& running = Running();
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [this](const auto& entry) { return entry.second == this; }),
-                  running.end());
     id_ = 0;
   }
-  // An interval of 0 keeps the timer from ticking, enabled or not.
-  if (enabled_ && interval_ > 0) {
-    id_ = SetTimer(nullptr, 0, interval_, &Timer::Tick);
-    if (id_ != 0) {
-      Running().emplace_back(id_, this);
+  if (waitable_ != nullptr) {
+    auto& handles = WaitHandles();
+    auto& owners = WaitOwners();
+    const auto at = std::find(owners.begin(), owners.end(), this);
+    if (at != owners.end()) {
+      handles.erase(handles.begin() + (at - owners.begin()));
+      owners.erase(at);
     }
+    CloseHandle(waitable_);
+    waitable_ = nullptr;
+  }
+  ticking_ = false;
+}
+
+void Timer::Restart() {
+  Stop();
+  // An interval of 0 keeps the timer from ticking, enabled or not.
+  if (!enabled_ || interval_ == 0) {
+    return;
+  }
+  run_ = ++g_runs;
+  id_ = SetTimer(nullptr, 0, interval_, &Timer::Tick);
+  RunningTimers().push_back(Running{id_, this, run_});
+  if (kind_ == TimerKind::Plain) {
+    return;
+  }
+  waitable_ = CreateBestWaitableTimer();
+  if (waitable_ != nullptr) {
+    WaitHandles().push_back(waitable_);
+    WaitOwners().push_back(this);
+  }
+  schedule_.Start(NowMicroseconds(), std::int64_t{interval_} * kMicrosecondsPerMs);
+  Arm();
+}
+
+// Both timers wake at the next due time, or just after it; whichever comes
+// first runs the tick, the other finds nothing due.
+void Timer::Arm() {
+  const std::int64_t remaining = schedule_.Remaining(NowMicroseconds());
+  if (waitable_ != nullptr) {
+    LARGE_INTEGER due{};
+    due.QuadPart = -std::max<std::int64_t>(remaining * 10, 1);  // relative, in 100 ns
+    SetWaitableTimer(waitable_, &due, 0, nullptr, nullptr, FALSE);
+  }
+  if (id_ != 0) {
+    const auto ms = (remaining + kMicrosecondsPerMs - 1) / kMicrosecondsPerMs;
+    // The same id re-arms the thread's timer.
+    SetTimer(nullptr, id_, static_cast<UINT>(std::max<std::int64_t>(ms, 1)), &Timer::Tick);
   }
 }
 
+void Timer::RunIfDue() {
+  // A handler that runs a modal loop is not ticked again inside itself.
+  if (ticking_) {
+    return;
+  }
+  if (schedule_.Remaining(NowMicroseconds()) > 0) {
+    Arm();  // woken early
+    return;
+  }
+  const std::uint64_t run = run_;
+  ticking_ = true;
+  if (onTick_) {
+    onTick_();
+  }
+  // The handler may have stopped, restarted or destroyed its timer.
+  if (!StillRunning(run)) {
+    return;
+  }
+  ticking_ = false;
+  schedule_.TickEnded(NowMicroseconds());
+  Arm();
+}
+
 void CALLBACK Timer::Tick(HWND, UINT, UINT_PTR id, DWORD) {
-  for (const auto& [runningId, timer] : Running()) {
-    if (runningId == id) {
-      if (timer->onTick_) {
-        timer->onTick_();
-      }
-      return;
+  for (const Running& entry : RunningTimers()) {
+    if (entry.id != id) {
+      continue;
+    }
+    Timer* timer = entry.timer;
+    if (timer->kind_ == TimerKind::Steady) {
+      timer->RunIfDue();
+    } else if (timer->onTick_) {
+      timer->onTick_();
+    }
+    return;
+  }
+}
+
+Pumped NextMessageOrTick(MSG& msg) {
+  for (;;) {
+    // Messages first: input, paints and the rest go between ticks, as they
+    // do before a window timer's tick.
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      return msg.message == WM_QUIT ? Pumped::Quit : Pumped::Message;
+    }
+    const auto& handles = WaitHandles();
+    const auto count = static_cast<DWORD>(
+        std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
+                                                   MWMO_INPUTAVAILABLE);
+    if (woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + count) {
+      WaitOwners()[woke - WAIT_OBJECT_0]->RunIfDue();
+      return Pumped::Tick;
+    }
+    if (woke == WAIT_FAILED) {
+      WaitMessage();
     }
   }
 }

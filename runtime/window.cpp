@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "runtime/timer.h"
+
 namespace rt {
 namespace {
 
@@ -113,11 +115,18 @@ bool MouseArgsOf(UINT message, WPARAM wParam, LPARAM lParam, MouseArgs& args, bo
 
 int RunMessageLoop() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  for (;;) {
+    switch (NextMessageOrTick(msg)) {
+      case Pumped::Quit:
+        return static_cast<int>(msg.wParam);
+      case Pumped::Message:
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        break;
+      case Pumped::Tick:
+        break;
+    }
   }
-  return static_cast<int>(msg.wParam);
 }
 
 void EndProgram(int code) { PostQuitMessage(code); }

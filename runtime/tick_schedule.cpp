@@ -1,0 +1,36 @@
+#include "runtime/tick_schedule.h"
+
+#include <algorithm>
+
+namespace rt {
+
+void TickSchedule::Start(std::int64_t now, std::int64_t period) {
+  start_ = now;
+  period_ = std::max<std::int64_t>(period, 1);
+  index_ = 1;
+}
+
+std::int64_t TickSchedule::Remaining(std::int64_t now) {
+  const std::int64_t left = NextDue() - now;
+  if (left > period_) {
+    Start(now, period_);
+    return period_;
+  }
+  return std::max<std::int64_t>(left, 0);
+}
+
+void TickSchedule::TickEnded(std::int64_t now) {
+  if (now < start_) {
+    Start(now, period_);
+    return;
+  }
+  index_ = std::max(index_ + 1, (now - start_) / period_ + 1);
+}
+
+std::int64_t CountsToMicroseconds(std::int64_t counts, std::int64_t frequency) {
+  constexpr std::int64_t kPerSecond = 1000000;
+  // Whole seconds and the rest apart, so counts * 10^6 never overflows.
+  return counts / frequency * kPerSecond + counts % frequency * kPerSecond / frequency;
+}
+
+}  // namespace rt

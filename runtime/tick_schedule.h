@@ -1,0 +1,34 @@
+// The due times of a tick that repeats every period: tick n is due at
+// start + n * period, so late wake-ups never add up into drift. A tick that
+// ends after later due times gives those up, and the next one is the first
+// due time after it ends: there is never a burst of catch-up ticks.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+// Times and periods in microseconds of a clock that should only go forward.
+class TickSchedule {
+ public:
+  // The first tick is due one period after `now`.
+  void Start(std::int64_t now, std::int64_t period);
+  // Time from `now` until the next tick is due; 0 when it is due. A clock
+  // more than a period before the due time has gone back: the schedule
+  // starts again from `now` rather than wait out the jump.
+  std::int64_t Remaining(std::int64_t now);
+  // A tick ended at `now`: the next is the first due time after it.
+  void TickEnded(std::int64_t now);
+  std::int64_t NextDue() const { return start_ + index_ * period_; }
+
+ private:
+  std::int64_t start_ = 0;
+  std::int64_t period_ = 1;
+  std::int64_t index_ = 1;
+};
+
+// A reading of a counter that counts `frequency` a second, in microseconds,
+// exact to the microsecond for any count a 64-bit counter reaches.
+std::int64_t CountsToMicroseconds(std::int64_t counts, std::int64_t frequency);
+
+}  // namespace rt
