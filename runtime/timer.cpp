@@ -124,8 +124,8 @@ void Timer::Restart() {
   Arm();
 }
 
-// Both timers wake at the next due time, or just after it; whichever comes
-// first runs the tick, the other finds nothing due.
+// Both timers wake when the next tick may run, or just after; whichever
+// comes first runs the tick, the other finds nothing due.
 void Timer::Arm() {
   const std::int64_t remaining = schedule_.Remaining(NowMicroseconds());
   if (waitable_ != nullptr) {
@@ -145,7 +145,8 @@ void Timer::RunIfDue() {
   if (ticking_) {
     return;
   }
-  if (schedule_.Remaining(NowMicroseconds()) > 0) {
+  const std::int64_t started = NowMicroseconds();
+  if (schedule_.Remaining(started) > 0) {
     Arm();  // woken early
     return;
   }
@@ -159,7 +160,7 @@ void Timer::RunIfDue() {
     return;
   }
   ticking_ = false;
-  schedule_.TickEnded(NowMicroseconds());
+  schedule_.TickRan(started, NowMicroseconds());
   Arm();
 }
 

@@ -14,18 +14,19 @@ constexpr std::int64_t kStart = 123456789;
 TEST(TickSchedule, KeepsItsDueTimesOverAHundredThousandLateTicks) {
   TickSchedule schedule;
   schedule.Start(kStart, kPeriod);
-  // Every wake-up is late and every tick takes time, by varying amounts that
-  // stay inside the period: none is lost and no error adds up.
+  // Every wake-up is late and every tick takes time, by varying amounts
+  // (late by less than a quarter period, so no tick is held back): none is
+  // lost and no error adds up.
   std::uint32_t noise = 1;
   for (std::int64_t n = 1; n <= 100000; ++n) {
     noise = noise * 1664525U + 1013904223U;
-    const std::int64_t late = noise % 6000;
+    const std::int64_t late = noise % 5000;
     const std::int64_t takes = (noise >> 16) % 9000;
     const std::int64_t due = kStart + n * kPeriod;
     ASSERT_EQ(schedule.NextDue(), due);
     ASSERT_EQ(schedule.Remaining(due - 1), 1);
     ASSERT_EQ(schedule.Remaining(due + late), 0);
-    schedule.TickEnded(due + late + takes);
+    schedule.TickRan(due + late, due + late + takes);
   }
   EXPECT_EQ(schedule.NextDue(), kStart + 100001 * kPeriod);
 }
@@ -49,10 +50,38 @@ TEST(TickSchedule, ATickThatEndsLateGivesUpTheDueTimesItOverran) {
     schedule.Start(kStart, kPeriod);
     const std::int64_t due = schedule.NextDue();
     const std::int64_t end = due + c.endsAfterDue;
-    schedule.TickEnded(end);
+    schedule.TickRan(due, end);
     EXPECT_EQ(schedule.NextDue(), due + c.nextDueAfter);
     // Not a burst: right after the long tick nothing is due yet.
     EXPECT_GT(schedule.Remaining(end), 0);
+  }
+}
+
+TEST(TickSchedule, ATickLateByMoreThanAQuarterPeriodHoldsTheNextBack) {
+  struct Case {
+    std::int64_t late;   // how long after its due time tick 1 started
+    std::int64_t next;   // when tick 2 may start, after its own due time
+    std::int64_t third;  // the same for tick 3, tick 2 having run then
+  };
+  const Case cases[] = {
+      {4999, 0, 0},
+      {5000, 0, 0},
+      {8000, 3000, 0},
+      {14000, 9000, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.late);
+    TickSchedule schedule;
+    schedule.Start(kStart, kPeriod);
+    const std::int64_t started = kStart + kPeriod + c.late;
+    schedule.TickRan(started, started + 2000);
+    const std::int64_t due = kStart + 2 * kPeriod;
+    EXPECT_EQ(schedule.NextDue(), due);
+    EXPECT_EQ(schedule.NextStart(), due + c.next);
+    EXPECT_EQ(schedule.Remaining(due), c.next);
+    // The lateness fades by a quarter period a tick.
+    schedule.TickRan(due + c.next, due + c.next + 2000);
+    EXPECT_EQ(schedule.NextStart(), kStart + 3 * kPeriod + c.third);
   }
 }
 
@@ -61,26 +90,26 @@ TEST(TickSchedule, AClockThatJumpsGivesOneTickOrStartsOver) {
   // once, then the schedule goes on from the new time on the old grid.
   TickSchedule ahead;
   ahead.Start(kStart, kPeriod);
-  const std::int64_t later = kStart + 3600000000 + 7000;
+  const std::int64_t later = kStart + 3600000000 + 3000;
   EXPECT_EQ(ahead.Remaining(later), 0);
-  ahead.TickEnded(later + 1000);
+  ahead.TickRan(later, later + 1000);
   EXPECT_EQ(ahead.NextDue(), kStart + 3600000000 + kPeriod);
-  EXPECT_EQ(ahead.Remaining(later + 1000), kPeriod - 8000);
+  EXPECT_EQ(ahead.Remaining(later + 1000), kPeriod - 4000);
 
   // Back while waiting: an hour's wait would freeze the picture; the
   // schedule starts again from the new time.
   TickSchedule behind;
   behind.Start(kStart, kPeriod);
-  behind.TickEnded(kStart + kPeriod + 500);
+  behind.TickRan(kStart + kPeriod, kStart + kPeriod + 500);
   const std::int64_t earlier = kStart - 3600000000;
   EXPECT_EQ(behind.Remaining(earlier), kPeriod);
   EXPECT_EQ(behind.NextDue(), earlier + kPeriod);
 
-  // Back during a tick, to before the schedule began.
+  // Back during a tick.
   TickSchedule during;
   during.Start(kStart, kPeriod);
-  during.TickEnded(kStart - 5);
-  EXPECT_EQ(during.NextDue(), kStart - 5 + kPeriod);
+  during.TickRan(kStart + kPeriod, kStart - 5);
+  EXPECT_EQ(during.NextStart(), kStart - 5 + kPeriod);
 
 }
 

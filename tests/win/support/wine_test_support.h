@@ -133,6 +133,12 @@ struct ScreenAndFlagCalls {
 // stand-ins that record into `calls` (the flags are never really changed).
 void RecordScreenAndFlags(ScreenAndFlagCalls& calls);
 
+// Replaces this program's import of `function` from `dll`; the previous
+// target goes to `original`. Calls from this program's code (the saver's
+// and the runtime's, linked in) then pass the replacement; calls inside the
+// system's own DLLs do not.
+bool ReplaceImport(const char* dll, const char* function, void* replacement, void** original);
+
 // Puts the real system back when a test is done with its stand-ins.
 class SystemRestorer {
  public:
