@@ -21,6 +21,8 @@
 
 #include "runtime/monitors.h"
 #include "runtime/persistent_image.h"
+#include "runtime/timer.h"
+#include "runtime/window.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 
@@ -93,6 +95,10 @@ WNDPROC g_displayProc = nullptr;
 double g_paintMs = 0.0;  // repaint time since last reset
 int g_paints = 0;
 double g_firstPaintEnd = 0.0;
+// When each repaint of the primary monitor's box (the first made) began; in
+// the saver's own loop each tick is followed by its repaints before anything
+// else, so these are the ticks' times.
+std::vector<double> g_paintStarts;
 
 LRESULT CALLBACK TimedDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) {
@@ -103,6 +109,9 @@ LRESULT CALLBACK TimedDisplayProc(HWND window, UINT message, WPARAM wParam, LPAR
   const double end = NowMs();
   g_paintMs += end - start;
   ++g_paints;
+  if (window == g_boxes.front()) {
+    g_paintStarts.push_back(start);
+  }
   if (g_firstPaintEnd == 0.0) {
     g_firstPaintEnd = end;
   }
@@ -129,23 +138,14 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
 
 // --- Message pumping.
 
-double g_timerMs = 0.0;  // time inside timer dispatches since last reset
-int g_timerTicks = 0;
-
 void Dispatch(MSG& msg) {
   TranslateMessage(&msg);
-  if (msg.message == WM_TIMER) {
-    const double start = NowMs();
-    DispatchMessageW(&msg);
-    g_timerMs += NowMs() - start;
-    ++g_timerTicks;
-  } else {
-    DispatchMessageW(&msg);
-  }
+  DispatchMessageW(&msg);
 }
 
-// Runs the message loop until `until` (a NowMs time), waiting as the saver's
-// own loop waits, so the window system gets its idle moments.
+// Runs a message loop until `until` (a NowMs time), idling between
+// messages as the saver's own loop does, so the window system gets its idle
+// moments; ticks of the saver's timer come through it as through any loop.
 void PumpUntil(double until) {
   MSG msg;
   for (;;) {
@@ -160,6 +160,14 @@ void PumpUntil(double until) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left) + 1, QS_ALLINPUT);
   }
+}
+
+// Runs the program's own message loop, which the saver's timer keeps its
+// cadence in, for `milliseconds`.
+void RunOwnLoopFor(int milliseconds) {
+  rt::Timer end([] { rt::EndProgram(0); }, static_cast<UINT>(milliseconds), rt::TimerKind::Plain);
+  end.SetEnabled(true);
+  rt::RunMessageLoop();
 }
 
 // --- Statistics.
@@ -308,20 +316,22 @@ int main(int argc, char** argv) {
   const double loadToFrame = g_firstPaintEnd - loadAt;
   const double startToFrame = creationToMain + (g_firstPaintEnd - mainAt);
 
-  // Steady state with the saver's own 20 ms timer: processor share, frame
-  // rate and memory, before the floor's image exists.
-  PumpUntil(NowMs() + 1000.0);
+  // Steady state with the saver's own 20 ms timer in the program's own
+  // loop: processor share, tick rate and period, and memory, before the
+  // floor's image exists.
+  RunOwnLoopFor(1000);
+  g_paintStarts.clear();
+  g_paintStarts.reserve(static_cast<std::size_t>(options.SteadyMs));
   const double cpuStart = CpuMs();
   const double wallStart = NowMs();
-  g_timerMs = 0.0;
-  g_timerTicks = 0;
-  g_paintMs = 0.0;
-  g_paints = 0;
-  PumpUntil(wallStart + options.SteadyMs);
+  RunOwnLoopFor(options.SteadyMs);
   const double wall = NowMs() - wallStart;
   const double cpuShare = 100.0 * (CpuMs() - cpuStart) / wall;
-  const double framesPerSecond = 1000.0 * g_timerTicks / wall;
-  const double timerTick = g_timerTicks > 0 ? (g_timerMs + g_paintMs) / g_timerTicks : 0.0;
+  const double ticksPerSecond = 1000.0 * static_cast<double>(g_paintStarts.size()) / wall;
+  std::vector<double> periods;
+  for (std::size_t i = 1; i < g_paintStarts.size(); ++i) {
+    periods.push_back(g_paintStarts[i] - g_paintStarts[i - 1]);
+  }
   const Memory steady = MemoryNow();
 
   // Ticks driven by hand, each followed by its repaint, and the floor's two
@@ -435,12 +445,13 @@ int main(int argc, char** argv) {
       "ratio=%.3f strict_med=%.3f strict_ratio=%.3f copy_med=%.3f paint_med=%.3f "
       "floor_grab_med=%.3f floor_put_med=%.3f "
       "added_mib=%.1f before_mib=%.1f steady_mib=%.1f peak_mib=%.1f start_ms=%.0f load_ms=%.0f "
-      "cpu_pct=%.1f fps=%.1f timer_tick_ms=%.3f\n",
+      "cpu_pct=%.1f fps=%.1f period_med=%.2f period_p95=%.2f\n",
       width, height, layout.c_str(), ticks.size(), tickMedian, Percentile(ticks, 0.99), floorMedian,
       Percentile(floors, 0.99), floorMedian > 0.0 ? tickMedian / floorMedian : 0.0, Median(stricts),
       Median(stricts) > 0.0 ? tickMedian / Median(stricts) : 0.0, Median(copies), Median(paints),
       Median(grabs), Median(puts), steady.Private - before.Private, before.Private, steady.Private,
-      steady.Peak, startToFrame, loadToFrame, cpuShare, framesPerSecond, timerTick);
+      steady.Peak, startToFrame, loadToFrame, cpuShare, ticksPerSecond, Median(periods),
+      Percentile(periods, 0.95));
   std::fflush(stdout);
   return 0;
 }

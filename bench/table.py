@@ -23,7 +23,9 @@ COLUMNS = [
     ("start_ms", "start to frame ms", 0),
     ("load_ms", "load to frame ms", 0),
     ("cpu_pct", "CPU %", 1),
-    ("fps", "frames/s", 1),
+    ("fps", "ticks/s", 1),
+    ("period_med", "period median ms", 2),
+    ("period_p95", "period p95 ms", 2),
 ]
 RATIO_GOAL = 1.2
 MIB = 1024 * 1024

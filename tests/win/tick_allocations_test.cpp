@@ -21,6 +21,8 @@
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "runtime/system_api.h"
+#include "runtime/timer.h"
+#include "runtime/window.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
@@ -404,6 +406,20 @@ TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
       PumpWaiting();
     }
   }));
+}
+
+TEST_F(TickAllocations, TicksInTheSaversOwnLoopAllocateNothing) {
+  Marzul_B::Density = 3;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wintest::Pump(200);
+  const auto startX = saver.Springs().PixelX;
+  // The loop the program runs: it waits on the queue and the timer's
+  // waitable timer together. What ends it is started before the counting.
+  rt::Timer end([] { rt::EndProgram(0); }, 1500, rt::TimerKind::Plain);
+  end.SetEnabled(true);
+  ExpectNothingMade(CountDuring([] { rt::RunMessageLoop(); }));
+  EXPECT_NE(saver.Springs().PixelX, startX) << "the timer did not tick";
 }
 
 // A picture box several bands of the copy (1 MiB of pixels each) high.
