@@ -56,8 +56,8 @@ std::int64_t NowMicroseconds() {
 // Windows before 10 1803 refuses the high-resolution flag.
 HANDLE CreateBestWaitableTimer() {
   auto& system = System();
-  if (HANDLE precise = system.CreateWaitableTimerExW(nullptr, nullptr, kHighResolution,
-                                                     TIMER_ALL_ACCESS)) {
+  if (HANDLE precise =
+          system.CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS)) {
     return precise;
   }
   return system.CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
@@ -187,8 +187,8 @@ Pumped NextMessageOrTick(MSG& msg) {
       return msg.message == WM_QUIT ? Pumped::Quit : Pumped::Message;
     }
     const auto& handles = WaitHandles();
-    const auto count = static_cast<DWORD>(
-        std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
+    const auto count =
+        static_cast<DWORD>(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
     const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
                                                    MWMO_INPUTAVAILABLE);
     if (woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + count) {

@@ -110,7 +110,6 @@ TEST(TickSchedule, AClockThatJumpsGivesOneTickOrStartsOver) {
   during.Start(kStart, kPeriod);
   during.TickRan(kStart + kPeriod, kStart - 5);
   EXPECT_EQ(during.NextStart(), kStart - 5 + kPeriod);
-
 }
 
 TEST(TickSchedule, CounterReadingsBecomeMicrosecondsWithoutOverflow) {
@@ -123,11 +122,11 @@ TEST(TickSchedule, CounterReadingsBecomeMicrosecondsWithoutOverflow) {
   };
   const Case cases[] = {
       {0, 10000000, 0},
-      {200000, 10000000, 20000},                   // Windows 10 and Wine: 10 MHz
-      {3579545, 3579545, 1000000},                 // the old ACPI timer
-      {3579546, 3579545, 1000000},                 // a fraction of a microsecond more
-      {1193182 * 3 + 1193, 1193182, 3000999},      // the old PIT rate
-      {kMax, 10000000, kMax / 10},                 // the last 10 MHz reading
+      {200000, 10000000, 20000},                                // Windows 10 and Wine: 10 MHz
+      {3579545, 3579545, 1000000},                              // the old ACPI timer
+      {3579546, 3579545, 1000000},                              // a fraction of a microsecond more
+      {1193182 * 3 + 1193, 1193182, 3000999},                   // the old PIT rate
+      {kMax, 10000000, kMax / 10},                              // the last 10 MHz reading
       {2400000000 * kCentury, 2400000000, kCentury * 1000000},  // a century at 2.4 GHz
   };
   for (const Case& c : cases) {

@@ -126,8 +126,9 @@ Cadence CadenceOf(const std::vector<double>& times, double from, double to) {
 }
 
 void ExpectSteady(const Cadence& c) {
-  std::printf("cadence: %zu ticks, %.2f a second, period median %.2f ms, p95 %.2f ms, shortest %.2f ms\n",
-              c.ticks, c.perSecond, c.median, c.p95, c.shortest);
+  std::printf(
+      "cadence: %zu ticks, %.2f a second, period median %.2f ms, p95 %.2f ms, shortest %.2f ms\n",
+      c.ticks, c.perSecond, c.median, c.p95, c.shortest);
   EXPECT_NEAR(c.median, 20.0, 0.5) << "median period, ms";
   EXPECT_LT(c.p95, 25.0) << "95th percentile of the period, ms";
   EXPECT_GT(c.shortest, 15.0) << "shortest period, ms";
@@ -227,9 +228,8 @@ BOOL CALLBACK CloseMessageBox(HWND window, LPARAM) {
 
 // The system's own modal loop, which knows nothing of the waitable timers.
 void MessageBoxLoop(double runFor, double& shownAt, double& endedAt) {
-  rt::Timer close(
-      [] { EnumThreadWindows(GetCurrentThreadId(), CloseMessageBox, 0); },
-      static_cast<UINT>(runFor), rt::TimerKind::Plain);
+  rt::Timer close([] { EnumThreadWindows(GetCurrentThreadId(), CloseMessageBox, 0); },
+                  static_cast<UINT>(runFor), rt::TimerKind::Plain);
   close.SetEnabled(true);
   shownAt = NowMs();
   MessageBoxW(nullptr, L"ticks", L"Torvane", MB_OK);
