@@ -99,7 +99,7 @@ double Percentile(std::vector<double> values, double fraction) {
 
 struct Cadence {
   std::size_t ticks = 0;
-  double perSecond = 0.0;
+  double mean = 0.0;
   double median = 0.0;
   double p95 = 0.0;
   double shortest = 0.0;
@@ -121,15 +121,19 @@ Cadence CadenceOf(const std::vector<double>& times, double from, double to) {
   if (gaps.empty()) {
     return Cadence{ticks};
   }
-  return Cadence{ticks, 1000.0 * static_cast<double>(ticks) / (to - from), Percentile(gaps, 0.5),
+  double sum = 0.0;
+  for (const double gap : gaps) {
+    sum += gap;
+  }
+  return Cadence{ticks, sum / static_cast<double>(gaps.size()), Percentile(gaps, 0.5),
                  Percentile(gaps, 0.95), *std::min_element(gaps.begin(), gaps.end())};
 }
 
-void ExpectSteady(const Cadence& c) {
+// Neither late beyond a few milliseconds nor two ticks close together.
+void ExpectEven(const Cadence& c) {
   std::printf(
-      "cadence: %zu ticks, %.2f a second, period median %.2f ms, p95 %.2f ms, shortest %.2f ms\n",
-      c.ticks, c.perSecond, c.median, c.p95, c.shortest);
-  EXPECT_NEAR(c.median, 20.0, 0.5) << "median period, ms";
+      "cadence: %zu ticks, period mean %.2f ms, median %.2f ms, p95 %.2f ms, shortest %.2f ms\n",
+      c.ticks, c.mean, c.median, c.p95, c.shortest);
   EXPECT_LT(c.p95, 25.0) << "95th percentile of the period, ms";
   EXPECT_GT(c.shortest, 15.0) << "shortest period, ms";
 }
@@ -185,7 +189,8 @@ TEST_F(TickCadence, TheSaverTicksEvery20MsInItsOwnLoopOnEachPath) {
     EXPECT_FALSE(saver.Loaded());
     g_screen = nullptr;
     const Cadence cadence = CadenceOf(g_tickStarts, start + 500.0, start + 5500.0);
-    ExpectSteady(cadence);
+    EXPECT_NEAR(cadence.median, 20.0, 0.5) << "median period, ms";
+    ExpectEven(cadence);
   }
 }
 
@@ -259,7 +264,11 @@ TEST_F(TickCadence, TicksKeepComingInOurLoopsAndInASystemMessageBox) {
     // The first ticks after the loop began and the last before it ended are
     // left out: both edges belong to whichever loop ran before or after.
     const Cadence cadence = CadenceOf(ticks, shownAt + 100.0, endedAt - 100.0);
-    ExpectSteady(cadence);
+    // A handler that takes no time has Wine round each wait up to whole
+    // milliseconds from the same moment after its due time, so the periods
+    // creep up and fall back by a millisecond: the mean is the rate.
+    EXPECT_NEAR(cadence.mean, 20.0, 0.5) << "mean period, ms";
+    ExpectEven(cadence);
   }
 }
 
