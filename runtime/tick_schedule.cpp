@@ -28,7 +28,7 @@ void TickSchedule::TickRan(std::int64_t started, std::int64_t ended) {
     return;
   }
   index_ = std::max(index_ + 1, (ended - start_) / period_ + 1);
-  earliest_ = started + period_ - period_ / 4;
+  earliest_ = started + period_ - period_ / 5;
 }
 
 std::int64_t CountsToMicroseconds(std::int64_t counts, std::int64_t frequency) {

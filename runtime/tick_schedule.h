@@ -2,8 +2,8 @@
 // start + n * period, so late wake-ups never add up into drift. A tick that
 // ends after later due times gives those up, and the next one is the first
 // due time after it ends: there is never a burst of catch-up ticks. Nor
-// does a late tick bring the next closer than three quarters of a period:
-// two steps of the motion in quick succession would show as a jerk.
+// does a late tick bring the next closer than four fifths of a period: two
+// steps of the motion in quick succession would show as a jerk.
 #pragma once
 
 #include <cstdint>

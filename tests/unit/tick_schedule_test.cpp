@@ -15,12 +15,12 @@ TEST(TickSchedule, KeepsItsDueTimesOverAHundredThousandLateTicks) {
   TickSchedule schedule;
   schedule.Start(kStart, kPeriod);
   // Every wake-up is late and every tick takes time, by varying amounts
-  // (late by less than a quarter period, so no tick is held back): none is
+  // (late by less than a fifth of a period, so no tick is held back): none is
   // lost and no error adds up.
   std::uint32_t noise = 1;
   for (std::int64_t n = 1; n <= 100000; ++n) {
     noise = noise * 1664525U + 1013904223U;
-    const std::int64_t late = noise % 5000;
+    const std::int64_t late = noise % 4000;
     const std::int64_t takes = (noise >> 16) % 9000;
     const std::int64_t due = kStart + n * kPeriod;
     ASSERT_EQ(schedule.NextDue(), due);
@@ -57,17 +57,17 @@ TEST(TickSchedule, ATickThatEndsLateGivesUpTheDueTimesItOverran) {
   }
 }
 
-TEST(TickSchedule, ATickLateByMoreThanAQuarterPeriodHoldsTheNextBack) {
+TEST(TickSchedule, ATickLateByMoreThanAFifthOfAPeriodHoldsTheNextBack) {
   struct Case {
     std::int64_t late;   // how long after its due time tick 1 started
     std::int64_t next;   // when tick 2 may start, after its own due time
     std::int64_t third;  // the same for tick 3, tick 2 having run then
   };
   const Case cases[] = {
-      {4999, 0, 0},
-      {5000, 0, 0},
-      {8000, 3000, 0},
-      {14000, 9000, 4000},
+      {3999, 0, 0},
+      {4000, 0, 0},
+      {8000, 4000, 0},
+      {14000, 10000, 6000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.late);
@@ -79,7 +79,7 @@ TEST(TickSchedule, ATickLateByMoreThanAQuarterPeriodHoldsTheNextBack) {
     EXPECT_EQ(schedule.NextDue(), due);
     EXPECT_EQ(schedule.NextStart(), due + c.next);
     EXPECT_EQ(schedule.Remaining(due), c.next);
-    // The lateness fades by a quarter period a tick.
+    // The lateness fades by a fifth of a period a tick.
     schedule.TickRan(due + c.next, due + c.next + 2000);
     EXPECT_EQ(schedule.NextStart(), kStart + 3 * kPeriod + c.third);
   }

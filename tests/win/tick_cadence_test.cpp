@@ -65,28 +65,29 @@ HANDLE WINAPI NoWaitableTimer(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD flags, DWORD
 
 BOOL WINAPI NoSystemFlags(UINT, UINT, PVOID, UINT) { return TRUE; }
 
-// --- Tick times: each tick of the saver starts with its frame copy asking
-// the system what kind of device context the screen's is.
+// --- Tick times: each tick of the saver starts with the frame copy into the
+// primary monitor's picture box, which first sets how the box's image takes
+// a stretched copy.
 
 std::vector<double> g_tickStarts;
-HDC g_screen = nullptr;
-DWORD(WINAPI* g_realObjectType)(HGDIOBJ) = nullptr;
+HDC g_primaryBox = nullptr;
+int(WINAPI* g_realStretchMode)(HDC, int) = nullptr;
 
-DWORD WINAPI TimedObjectType(HGDIOBJ object) {
-  if (object == g_screen && g_screen != nullptr) {
+int WINAPI TimedStretchMode(HDC dc, int mode) {
+  if (dc == g_primaryBox && g_primaryBox != nullptr) {
     g_tickStarts.push_back(NowMs());
   }
-  return g_realObjectType(object);
+  return g_realStretchMode(dc, mode);
 }
 
 bool WatchTickStarts() {
   static const bool watching = [] {
     void* original = nullptr;
-    if (!wintest::ReplaceImport("gdi32.dll", "GetObjectType",
-                                reinterpret_cast<void*>(&TimedObjectType), &original)) {
+    if (!wintest::ReplaceImport("gdi32.dll", "SetStretchBltMode",
+                                reinterpret_cast<void*>(&TimedStretchMode), &original)) {
       return false;
     }
-    g_realObjectType = reinterpret_cast<DWORD(WINAPI*)(HGDIOBJ)>(original);
+    g_realStretchMode = reinterpret_cast<int(WINAPI*)(HDC, int)>(original);
     return true;
   }();
   return watching;
@@ -151,6 +152,14 @@ class TickCadence : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(WatchTickStarts());
+    // Wine starts its own services (the desktop, plug and play, ...) beside
+    // the first program of a fresh prefix; they hold the processor and the
+    // wine server for a second or so, which says nothing of our timers.
+    static const bool settled = [] {
+      wintest::Pump(2000);
+      return true;
+    }();
+    ASSERT_TRUE(settled);
     g_asked.clear();
     rt::System().SystemParametersInfoA = NoSystemFlags;
   }
@@ -177,7 +186,7 @@ TEST_F(TickCadence, TheSaverTicksEvery20MsInItsOwnLoopOnEachPath) {
       EXPECT_EQ(g_asked[i].flags, c.asked[i].flags) << i;
       EXPECT_EQ(g_asked[i].given, c.asked[i].given) << i;
     }
-    g_screen = saver.ScreenDC();
+    g_primaryBox = saver.Display.hDC();
     // Half a second to settle, five seconds read, then a click ends it, as
     // a user ends it.
     const double start = NowMs();
@@ -187,7 +196,7 @@ TEST_F(TickCadence, TheSaverTicksEvery20MsInItsOwnLoopOnEachPath) {
     click.SetEnabled(true);
     EXPECT_EQ(rt::RunMessageLoop(), 0);
     EXPECT_FALSE(saver.Loaded());
-    g_screen = nullptr;
+    g_primaryBox = nullptr;
     const Cadence cadence = CadenceOf(g_tickStarts, start + 500.0, start + 5500.0);
     EXPECT_NEAR(cadence.median, 20.0, 0.5) << "median period, ms";
     ExpectEven(cadence);
