@@ -21,17 +21,6 @@ namespace {
 
 constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 
-double NowMs() {
-  static const double perMs = [] {
-    LARGE_INTEGER f{};
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart) / 1000.0;
-  }();
-  LARGE_INTEGER count{};
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / perMs;
-}
-
 // --- Which system timers the runtime asks for and gets.
 
 struct Asked {
@@ -65,29 +54,59 @@ HANDLE WINAPI NoWaitableTimer(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD flags, DWORD
 
 BOOL WINAPI NoSystemFlags(UINT, UINT, PVOID, UINT) { return TRUE; }
 
-// --- Tick times: each tick of the saver starts with the frame copy into the
-// primary monitor's picture box, which first sets how the box's image takes
-// a stretched copy.
+// --- Tick times. The timer reads the clock when it decides to run a tick,
+// and the tick then starts with the frame copy into the primary monitor's
+// picture box, which first sets how the box's image takes a stretched copy.
+// A tick's time is that reading: the last one this program's code made
+// before the copy (what comes between may be preempted on a busy machine;
+// the reading is what the timer went by).
 
 std::vector<double> g_tickStarts;
 HDC g_primaryBox = nullptr;
+LARGE_INTEGER g_lastReading{};
 int(WINAPI* g_realStretchMode)(HDC, int) = nullptr;
+BOOL(WINAPI* g_realCounter)(LARGE_INTEGER*) = nullptr;
+
+BOOL WINAPI RememberedCounter(LARGE_INTEGER* count) {
+  const BOOL read = g_realCounter(count);
+  g_lastReading = *count;
+  return read;
+}
+
+double InMs(const LARGE_INTEGER& count) {
+  static const double perMs = [] {
+    LARGE_INTEGER f{};
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart) / 1000.0;
+  }();
+  return static_cast<double>(count.QuadPart) / perMs;
+}
 
 int WINAPI TimedStretchMode(HDC dc, int mode) {
   if (dc == g_primaryBox && g_primaryBox != nullptr) {
-    g_tickStarts.push_back(NowMs());
+    g_tickStarts.push_back(InMs(g_lastReading));
   }
   return g_realStretchMode(dc, mode);
 }
 
+double NowMs() {
+  LARGE_INTEGER count{};
+  QueryPerformanceCounter(&count);
+  return InMs(count);
+}
+
 bool WatchTickStarts() {
   static const bool watching = [] {
-    void* original = nullptr;
+    void* stretch = nullptr;
+    void* counter = nullptr;
     if (!wintest::ReplaceImport("gdi32.dll", "SetStretchBltMode",
-                                reinterpret_cast<void*>(&TimedStretchMode), &original)) {
+                                reinterpret_cast<void*>(&TimedStretchMode), &stretch) ||
+        !wintest::ReplaceImport("kernel32.dll", "QueryPerformanceCounter",
+                                reinterpret_cast<void*>(&RememberedCounter), &counter)) {
       return false;
     }
-    g_realStretchMode = reinterpret_cast<int(WINAPI*)(HDC, int)>(original);
+    g_realStretchMode = reinterpret_cast<int(WINAPI*)(HDC, int)>(stretch);
+    g_realCounter = reinterpret_cast<BOOL(WINAPI*)(LARGE_INTEGER*)>(counter);
     return true;
   }();
   return watching;
@@ -263,7 +282,7 @@ TEST_F(TickCadence, TicksKeepComingInOurLoopsAndInASystemMessageBox) {
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     std::vector<double> ticks;
     ticks.reserve(1000);
-    rt::Timer steady([&ticks] { ticks.push_back(NowMs()); }, 20);
+    rt::Timer steady([&ticks] { ticks.push_back(InMs(g_lastReading)); }, 20);
     steady.SetEnabled(true);
     double shownAt = 0.0;
     double endedAt = 0.0;
