@@ -80,16 +80,20 @@ def check_still(t, name, shot):
                         % (name, monitor_name(i)), differing == 0, "%d pixels differ" % differing)
 
 
-def own_copies(relay, monitor):
-    """The frame copies into targets whose every copy fits this monitor's
-    size: those that can be its own."""
+def own_copies(relay, monitor, copies_run):
+    """Of the frame copies run while the screenshot was taken (copies_run:
+    how many had run before it began and by the time it ended, with a tick
+    of margin), those into targets whose every copy fits this monitor's
+    size: the ones that can be its own."""
     width, height = monitor[2] - monitor[0], monitor[3] - monitor[1]
     copies = relay.frame_copies()
     misfits = {dc for dc, area in copies if area and (area[2] > width or area[3] > height)}
-    return [area for dc, area in copies if dc not in misfits]
+    first, last = copies_run
+    margin = len(h.MONITORS)
+    return [area for dc, area in copies[max(first - 2 * margin, 0):last + margin] if dc not in misfits]
 
 
-def check_drifting(t, name, saver, shot):
+def check_drifting(t, name, saver, shot, copies_run):
     relay = saver.relay()
     frames = []
     for i, monitor in enumerate(h.MONITORS):
@@ -104,15 +108,16 @@ def check_drifting(t, name, saver, shot):
         t.results.check("%s shows its own desktop's pixels only: none from another monitor or none, no black "
                         "area" % where, foreign == 0 and black < total // 200,
                         "%d from elsewhere, %d black" % (foreign, black))
-        # Outside what one of the latest copies onto it covered, every
-        # pixel is its desktop in place (the strips the move uncovers).
+        # Outside what the copy onto it shown covered (one of those run
+        # while the screenshot was taken), every pixel is its desktop in
+        # place (the strips the move uncovers).
         full = (0, 0, area.size[0], area.size[1])
-        latest = [a for a in own_copies(relay, monitor)[-40:] if a != full]
+        latest = [a for a in own_copies(relay, monitor, copies_run) if a != full]
         wrong = [h.out_of_place(area, desktop, a) for a in latest]
         t.results.check("%s: the strips the moved picture leaves show its desktop in place" % where,
                         bool(wrong) and min(wrong) == 0,
-                        "fewest misplaced pixels outside a copy %s, of %d copies"
-                        % (min(wrong) if wrong else "-", len(latest)))
+                        "fewest misplaced pixels outside a copy %s, of %d copies (of %d to %d)"
+                        % (min(wrong) if wrong else "-", len(latest), copies_run[0], copies_run[1]))
         frames.append(check_motion(t, where, saver, shot, monitor))
     t.results.check("%s: one spring motion drives every monitor: all show the same frame of it" % name,
                     None not in frames and max(frames) - min(frames) <= 1, "frames %s" % frames)
@@ -165,11 +170,12 @@ def one_run(t, number, name, args, ini):
     t.results.check("%s: exactly one window titled %s" % (name, h.SAVER_TITLE), len(windows) == 1,
                     "%d found" % len(windows))
     time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
-    shot = t.screenshot("run%d-after-2s" % number)
+    shot, copies_run = one_monitor.screenshot_of_ticks(t, saver, "run%d-after-2s" % number)
     if ini is None:
-        check_drifting(t, name, saver, shot)
+        check_drifting(t, name, saver, shot, copies_run)
         time.sleep(0.5)
-        check_drifting(t, name + ", half a second later", saver, t.screenshot("run%d-later" % number))
+        later, later_run = one_monitor.screenshot_of_ticks(t, saver, "run%d-later" % number)
+        check_drifting(t, name + ", half a second later", saver, later, later_run)
     else:
         check_still(t, name, shot)
     x, y = (SECOND[0] + SECOND[2]) // 2, (SECOND[1] + SECOND[3]) // 2
