@@ -1,5 +1,6 @@
 #include "saver/marzul_s.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -54,9 +55,10 @@ void Marzul_S::FitToMonitors() {
   if (layout.Screens.empty()) {
     return;
   }
-  // Every snapshot is taken before the window moves, so each shows its
-  // monitor as it is: the desktop, or where the saver already covered it,
-  // its last frame. No part the window newly covers can show black.
+  // Every snapshot is taken before the window moves. Where the saver
+  // already covered the screen, it is the desktop the saver's own snapshot
+  // kept: after a mode change the screen there shows the saver's window,
+  // which the system may have blanked. Elsewhere it is the screen as it is.
   std::vector<std::unique_ptr<rt::PersistentImage>> snapshots;
   for (const torvane::MonitorScreen& screen : layout.Screens) {
     const torvane::PixelRect& area = screen.Area;
@@ -65,6 +67,17 @@ void Marzul_S::FitToMonitors() {
         ScreenDC_ != nullptr) {
       rt::CopyInBands(snapshot->Dc(), {0, 0, area.Width, area.Height}, ScreenDC_, area.Left,
                       area.Top);
+    }
+    for (const MonitorView& old : Views_) {
+      const torvane::PixelRect& was = old.Layout.Area;
+      const int left = std::max(area.Left, was.Left);
+      const int top = std::max(area.Top, was.Top);
+      const int right = std::min(area.Left + area.Width, was.Left + was.Width);
+      const int bottom = std::min(area.Top + area.Height, was.Top + was.Height);
+      if (right > left && bottom > top && old.Box->Picture().Valid()) {
+        BitBlt(snapshot->Dc(), left - area.Left, top - area.Top, right - left, bottom - top,
+               old.Box->Picture().Dc(), left - was.Left, top - was.Top, SRCCOPY);
+      }
     }
     snapshots.push_back(std::move(snapshot));
   }
@@ -125,6 +138,8 @@ void Marzul_S::Form_DisplayChange() {
   FitToMonitors();
   torvane::MapToPixels(Springs_, Marzul_B::Density);
   MapCopyPoints();
+  // The next tick copies the screen: it must show the new pictures by then.
+  RedrawWindow(hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void Marzul_S::Form_MouseDown(const rt::MouseArgs& /*args*/) { EndSaver(); }
