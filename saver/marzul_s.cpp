@@ -117,6 +117,10 @@ void Marzul_S::MapCopyPoints() {
 }
 
 void Marzul_S::Timer1_Timer() {
+  if (RefitPending_) {
+    RefitPending_ = false;
+    Refit();
+  }
   for (MonitorView& view : Views_) {
     torvane::WarpFrameCopy(*view.Box, ScreenDC_, view.Layout.Area, view.CopyPoint.X,
                            view.CopyPoint.Y, Marzul_B::ZoomPercent);
@@ -132,13 +136,17 @@ LRESULT Marzul_S::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return rt::Form::OnMessage(message, wParam, lParam);
 }
 
-// A resolution changed, or a monitor came, went or moved: the saver covers
-// the new layout at once and the springs go on as they were.
-void Marzul_S::Form_DisplayChange() {
+// A resolution changed, or a monitor came, went or moved: the next tick
+// re-fits the saver to the new layout and the springs go on as they were.
+// Waiting for it lets the desktop repaint what the change uncovered first,
+// so that the new snapshot shows it and not the black of a fresh screen.
+void Marzul_S::Form_DisplayChange() { RefitPending_ = true; }
+
+void Marzul_S::Refit() {
   FitToMonitors();
   torvane::MapToPixels(Springs_, Marzul_B::Density);
   MapCopyPoints();
-  // The next tick copies the screen: it must show the new pictures by then.
+  // The tick copies the screen: it must show the new pictures by then.
   RedrawWindow(hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 

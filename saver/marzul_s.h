@@ -53,6 +53,7 @@ class Marzul_S : public rt::Form {
 
   void Display_MouseDown(const rt::MouseArgs& args);
   void Form_DisplayChange();
+  void Refit();
   void FitToMonitors();
   void MapCopyPoints();
   void EndSaver();
@@ -64,4 +65,5 @@ class Marzul_S : public rt::Form {
   // The boxes of the monitors after the primary's.
   std::vector<std::unique_ptr<rt::PictureBox>> MoreDisplays_;
   std::vector<MonitorView> Views_;
+  bool RefitPending_ = false;
 };

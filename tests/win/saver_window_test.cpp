@@ -180,6 +180,7 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   wintest::Pump(200);
   UpdateWindow(saver.Display.hWnd());
   SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  wintest::Pump(100);  // the next tick re-fits
   RECT r{};
   GetWindowRect(saver.hWnd(), &r);
   EXPECT_EQ(r.left, 0);

@@ -378,9 +378,9 @@ int ChildWindows(HWND parent) {
   return count;
 }
 
-// A change of the display layout re-fits the saver: it makes the images of
-// the new layout, frees every one it replaces and asks for no second screen
-// DC; the ticks after it still make nothing.
+// A change of the display layout re-fits the saver at the next tick: it
+// makes the images of the new layout, frees every one it replaces and asks
+// for no second screen DC; the ticks after it make nothing again.
 TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
   Marzul_B::Density = 3;
   Marzul_S saver;
@@ -391,6 +391,8 @@ TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
   const Counts refits = CountDuring([&saver] {
     for (int i = 0; i < 5; ++i) {
       SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, 0);
+      saver.Timer1_Timer();  // the tick after a change re-fits
+      RepaintEvery(saver);
       PumpWaiting();
     }
   });

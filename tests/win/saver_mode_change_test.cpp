@@ -1,0 +1,70 @@
+// monitors: 1280x1024+0+0
+// The saver while the display mode changes under it (a monitor whose
+// resolution can change): it re-fits at once, shows its desktop, never
+// black, keeps ticking and still ends on a click.
+#include <gtest/gtest.h>
+
+#include "saver/marzul_s.h"
+#include "startup/marzul_b.h"
+#include "tests/win/support/wine_test_support.h"
+
+namespace {
+
+constexpr COLORREF kSentinel = RGB(255, 0, 255);
+
+bool SetMode(int width, int height) {
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  mode.dmPelsWidth = static_cast<DWORD>(width);
+  mode.dmPelsHeight = static_cast<DWORD>(height);
+  return ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr) == DISP_CHANGE_SUCCESSFUL;
+}
+
+TEST(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
+  wintest::Backdrop backdrop{0, 0, 1280, 1024};
+  Marzul_B::Density = 0;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wintest::Pump(300);
+  struct Mode {
+    int Width, Height;
+  };
+  for (const Mode m : {Mode{1024, 768}, Mode{1280, 1024}}) {
+    SCOPED_TRACE(testing::Message() << m.Width << "x" << m.Height);
+    ASSERT_TRUE(SetMode(m.Width, m.Height));
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), m.Width);
+    wintest::Pump(100);  // the next tick re-fits
+    RECT r{};
+    GetWindowRect(saver.hWnd(), &r);
+    EXPECT_EQ(r.right - r.left, m.Width);
+    EXPECT_EQ(r.bottom - r.top, m.Height);
+    ASSERT_EQ(saver.MonitorCount(), 1U);
+    EXPECT_EQ(saver.Display.Image().Width(), m.Width);
+    EXPECT_EQ(saver.Display.Image().Height(), m.Height);
+    // Still at density 0: what the ticks bring back from the screen is the
+    // desktop in place, where the screen shows the saver's own window. The
+    // system shrank the backdrop with the screen, so after the screen grows
+    // back only the part the saver kept of its own snapshot is the desktop.
+    saver.Display.Image().Fill(RECT{0, 0, m.Width, m.Height}, kSentinel);
+    wintest::Pump(800);
+    EXPECT_TRUE(saver.Timer1.Enabled());
+    int wrong = 0;
+    for (int y = 0; y < 768; y += 7) {
+      for (int x = 0; x < 1024; x += 7) {
+        const COLORREF desktop = wintest::CoordinateColour(x, y);
+        if ((saver.Display.Image().PixelAt(x, y) != desktop ||
+             saver.Display.Picture().PixelAt(x, y) != desktop) &&
+            ++wrong <= 5) {
+          ADD_FAILURE() << "pixel " << x << "," << y << " shows "
+                        << saver.Display.Image().PixelAt(x, y);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+}
+
+}  // namespace
