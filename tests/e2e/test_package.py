@@ -7,7 +7,6 @@ one click."""
 import hashlib
 import os
 import re
-import time
 import zipfile
 
 import harness as h
@@ -121,10 +120,11 @@ def run_unpacked(t, folder):
         return
     geometry = t.geometry(window)
     r.check("its window covers the screen", geometry == (0, 0, h.SCREEN_W, h.SCREEN_H), "%s" % (geometry,))
-    # A second is enough to see the default density move the picture.
-    time.sleep(1.0)
-    shot = t.screenshot("unpacked-after-1s")
+    # The default density moves the picture within a tick or two; a loaded
+    # machine may take seconds to show the first.
     total = h.SCREEN_W * h.SCREEN_H
+    shot = t.screenshot_when(lambda shot: h.pixels_differing(shot, t.backdrop_image) > total // 20,
+                             "unpacked-drifting", timeout=15)
     moved = h.pixels_differing(shot, t.backdrop_image)
     r.check("the picture drifts, made of desktop pixels only",
             moved > total // 20 and h.invented_colours(shot) == 0, "%d pixels moved" % moved)
