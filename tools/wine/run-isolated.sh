@@ -56,7 +56,7 @@ if [ -n "$monitors" ]; then
   start_monitors "$monitors" || { stop_xvfb; rm -rf "$work"; exit 2; }
   screen=$monitors_size
 else
-  start_xvfb "$screen"
+  start_xvfb "$screen" || { stop_xvfb; rm -rf "$work"; exit 2; }
 fi
 export TORVANE_TEST_WORK=$work TORVANE_TEST_SCREEN=$screen TORVANE_TEST_MONITORS=$monitors
 export TORVANE_TEST_DPI=$dpi

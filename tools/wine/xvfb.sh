@@ -4,13 +4,21 @@
 
 # Starts an X server that writes its display number to fd 3 once it accepts
 # clients (so parallel tests never race for a number); sets started_display.
+# A loaded machine may take seconds to start one, so it is waited for until
+# it reports or ends, up to 60 s; fails if it never reports.
 _start_server() {
-  local fdfile
+  local fdfile deadline
   fdfile=$(mktemp)
   "$@" -displayfd 3 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   started_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$fdfile" ] && break
+  deadline=$((SECONDS + 60))
+  until grep -q '^[0-9][0-9]*$' "$fdfile"; do
+    if ! kill -0 "$started_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      echo "xvfb: $1 did not start" >&2
+      kill "$started_pid" 2>/dev/null
+      rm -f "$fdfile"
+      return 1
+    fi
     sleep 0.05
   done
   started_display=":$(head -n1 "$fdfile")"
@@ -18,7 +26,7 @@ _start_server() {
 }
 
 start_xvfb() {
-  _start_server Xvfb -screen 0 "${1}x24"
+  _start_server Xvfb -screen 0 "${1}x24" || return 1
   TORVANE_XVFB_PID=$started_pid
   export DISPLAY=$started_display
 }
@@ -41,8 +49,8 @@ start_monitors() {
     width=$((x + w > width ? x + w : width))
     height=$((y + h > height ? y + h : height))
   done
-  start_xvfb "${width}x${height}"
-  _start_server Xephyr "${args[@]}" +xinerama -ac
+  start_xvfb "${width}x${height}" || return 1
+  _start_server Xephyr "${args[@]}" +xinerama -ac || return 1
   TORVANE_XEPHYR_PID=$started_pid
   export DISPLAY=$started_display
   monitors_size=${width}x${height}
