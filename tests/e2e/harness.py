@@ -754,16 +754,23 @@ class Harness:
         """Waits until a window with this title is mapped and visible (or the
         saver ended); returns its X id or None. Wine makes the X window when
         the program creates its window, hidden; only a shown one takes
-        clicks and screenshots."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        clicks and screenshots. With a saver the timeout counts from the
+        program's own start, or from now if it began earlier: Wine's start
+        does not count against it."""
+        called = time.monotonic()
+        deadline = called + timeout
+        while True:
             found = self.windows(title, visible=True)
             if found:
                 return found[0]
-            if saver is not None and not saver.alive():
+            if saver is not None:
+                if not saver.alive():
+                    return None
+                begun = saver.program_started()
+                deadline = max(called, begun if begun is not None else saver.started + WINE_START_LIMIT_S) + timeout
+            if time.monotonic() >= deadline:
                 return None
             time.sleep(0.03)
-        return None
 
     def watch_until_exit(self, saver, timeout, titles=(SAVER_TITLE, SETTINGS_TITLE, PREVIEW_TITLE),
                          stop_when_seen=False, ignore=()):
