@@ -22,6 +22,8 @@ OK = (300, 320)
 CANCEL = (300, 288)
 DISPLAY = (24, 24, 320, 240)
 LBL_DEN = (170, 277, 191, 296)
+OK_FACE = (256, 308, 345, 333)
+CANCEL_FACE = (256, 276, 345, 301)
 LOAD_POINTER = (700, 20)
 
 
@@ -39,6 +41,8 @@ class Dialog:
         self.client = None
         if self.outer:
             self.client = self.find_client(t.screenshot_when(lambda shot: self.find_client(shot) is not None))
+        if self.client:
+            t.screenshot_when(self.drawn)
 
     def find_client(self, shot):
         """The client area's origin: the first dark-blue row and column of
@@ -49,6 +53,18 @@ class Dialog:
             return None
         left = next((x for x in range(x0, x0 + w) if shot.getpixel((x, top)) == (0, 0, 30)), None)
         return (left, top) if left is not None else None
+
+    def drawn(self, shot):
+        """Whether the value label, the sample and both buttons are on the
+        gradient yet: the form paints the label after the gradient, and the
+        sample and the buttons are windows of their own that paint after it.
+        The gradient is one colour along a row, none of these is."""
+        x, y, w, hgt = DISPLAY
+        for box in (LBL_DEN, (x, y, x + w, y + hgt), OK_FACE, CANCEL_FACE):
+            area = self.crop(shot, box)
+            if all(len(set(area.crop((0, row, area.size[0], row + 1)).getdata())) == 1 for row in range(area.size[1])):
+                return False
+        return True
 
     def at(self, point):
         return self.client[0] + point[0], self.client[1] + point[1]
@@ -141,17 +157,17 @@ def window_and_background(t):
     faces = {}
     t.xdotool("mousemove", *d.at((200, 345)))
     time.sleep(0.3)
-    faces["focused"] = d.crop(t.screenshot(), (256, 308, 345, 333))
+    faces["focused"] = d.crop(t.screenshot(), OK_FACE)
     t.xdotool("mousemove", *d.at(OK))
 
     def face_other_than(earlier):
-        return lambda shot: d.crop(shot, (256, 308, 345, 333)).tobytes() != earlier.tobytes()
+        return lambda shot: d.crop(shot, OK_FACE).tobytes() != earlier.tobytes()
 
     faces["hover"] = d.crop(t.screenshot_when(face_other_than(faces["focused"]), "dialog-hover-ok"),
-                            (256, 308, 345, 333))
+                            OK_FACE)
     t.xdotool("mousedown", 1)
     faces["pressed"] = d.crop(t.screenshot_when(face_other_than(faces["hover"]), "dialog-pressed-ok"),
-                              (256, 308, 345, 333))
+                              OK_FACE)
     t.xdotool("mousemove", *d.at((60, 345)))
     time.sleep(0.2)
     t.xdotool("mouseup", 1)
@@ -162,14 +178,14 @@ def window_and_background(t):
             d.saver.alive() and not d.writes())
 
     # Tab moves the focus to ｷｬﾝｾﾙ: its face changes, 設定's goes back.
-    cancel_before = d.crop(t.screenshot(), (256, 276, 345, 301))
-    ok_before = d.crop(t.screenshot(), (256, 308, 345, 333))
+    cancel_before = d.crop(t.screenshot(), CANCEL_FACE)
+    ok_before = d.crop(t.screenshot(), OK_FACE)
     t.xdotool("key", "Tab")
-    shot = t.screenshot_when(lambda shot: h.pixels_differing(cancel_before, d.crop(shot, (256, 276, 345, 301))) > 0
-                             and h.pixels_differing(ok_before, d.crop(shot, (256, 308, 345, 333))) > 0, "dialog-tab")
+    shot = t.screenshot_when(lambda shot: h.pixels_differing(cancel_before, d.crop(shot, CANCEL_FACE)) > 0
+                             and h.pixels_differing(ok_before, d.crop(shot, OK_FACE)) > 0, "dialog-tab")
     r.check("Tab moves the focus from 設定 to ｷｬﾝｾﾙ",
-            h.pixels_differing(cancel_before, d.crop(shot, (256, 276, 345, 301))) > 0
-            and h.pixels_differing(ok_before, d.crop(shot, (256, 308, 345, 333))) > 0)
+            h.pixels_differing(cancel_before, d.crop(shot, CANCEL_FACE)) > 0
+            and h.pixels_differing(ok_before, d.crop(shot, OK_FACE)) > 0)
 
     d.click(OK)
     code = d.ended()
