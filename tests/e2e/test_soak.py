@@ -137,13 +137,18 @@ def check_memory(t, samples, key, label):
                         % (len(series), series.count(None)))
         return
     steps = [b - a for a, b in zip(series, series[1:])]
-    growing = sum(1 for d in steps if d >= STEP)
+    # An interval grew when the figure never came back below where it had
+    # been: the floor (the lowest figure from a sample on) rose. Wine's own
+    # figures swing up and down by a MiB or so while the machine is busy; a
+    # swing that comes back is no growth, a leak's climb raises the floor.
+    floors = [min(series[i:]) for i in range(len(series))]
+    growing = sum(1 for a, b in zip(floors, floors[1:]) if b - a >= STEP)
     # A short run has few intervals: fewer than half of them may grow, or
     # every interval growing would still pass.
     allowed = min(GROWING_INTERVALS_ALLOWED, (len(steps) - 1) // 2)
     t.results.check("%s stays flat" % label,
                     growing <= allowed and series[-1] - series[0] <= TOTAL_GROWTH_ALLOWED,
-                    "%+.3f MiB in all; %d of %d intervals grew by %d KiB or more (%d allowed); steps (KiB) %s"
+                    "%+.3f MiB in all; %d of %d intervals grew for good by %d KiB or more (%d allowed); steps (KiB) %s"
                     % ((series[-1] - series[0]) / MIB, growing, len(steps), STEP >> 10, allowed,
                        [d >> 10 for d in steps]))
 
