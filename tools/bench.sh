@@ -32,9 +32,9 @@ results=$out/results-$(date -u +%Y%m%dT%H%M%SZ).txt
 
 # The X screen a layout of monitors spans.
 layout_size() {
-  local spec w=0 h=0
-  for spec in ${1//,/ }; do
-    [[ $spec =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  local geometry w=0 h=0
+  for geometry in ${1//,/ }; do
+    [[ $geometry =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     w=$((BASH_REMATCH[1] + BASH_REMATCH[3] > w ? BASH_REMATCH[1] + BASH_REMATCH[3] : w))
     h=$((BASH_REMATCH[2] + BASH_REMATCH[4] > h ? BASH_REMATCH[2] + BASH_REMATCH[4] : h))
   done

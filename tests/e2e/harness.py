@@ -29,8 +29,8 @@ SCREEN_W, SCREEN_H = (int(v) for v in os.environ.get("TORVANE_TEST_SCREEN", "102
 
 def _monitors(layout):
     monitors = []
-    for spec in filter(None, layout.split(",")):
-        w, h, x, y = (int(v) for v in re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", spec).groups())
+    for geometry in filter(None, layout.split(",")):
+        w, h, x, y = (int(v) for v in re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", geometry).groups())
         monitors.append((x, y, x + w, y + h))
     return monitors or [(0, 0, SCREEN_W, SCREEN_H)]
 

@@ -31,11 +31,11 @@ constexpr COLORREF kSentinel = RGB(255, 0, 255);
 std::vector<torvane::PixelRect> StartedMonitors() {
   std::vector<torvane::PixelRect> monitors;
   const char* layout = std::getenv("TORVANE_TEST_MONITORS");
-  std::stringstream specs(layout != nullptr ? layout : "");
-  std::string spec;
-  while (std::getline(specs, spec, ',')) {
+  std::stringstream geometries(layout != nullptr ? layout : "");
+  std::string geometry;
+  while (std::getline(geometries, geometry, ',')) {
     torvane::PixelRect m;
-    if (std::sscanf(spec.c_str(), "%dx%d+%d+%d", &m.Width, &m.Height, &m.Left, &m.Top) == 4) {
+    if (std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &m.Width, &m.Height, &m.Left, &m.Top) == 4) {
       monitors.push_back(m);
     }
   }

@@ -36,11 +36,11 @@ start_xvfb() {
 # with Xinerama, on an Xvfb host large enough for the whole layout. Sets
 # monitors_size to the size of the X screen (the layout's bounding box).
 start_monitors() {
-  local spec specs w h x y width=0 height=0 args=()
-  IFS=, read -ra specs <<<"$1"
-  for spec in "${specs[@]}"; do
-    [[ $spec =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || {
-      echo "run-isolated: monitor $spec is not WxH+X+Y" >&2
+  local geometry geometries w h x y width=0 height=0 args=()
+  IFS=, read -ra geometries <<<"$1"
+  for geometry in "${geometries[@]}"; do
+    [[ $geometry =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || {
+      echo "run-isolated: monitor $geometry is not WxH+X+Y" >&2
       return 2
     }
     w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
