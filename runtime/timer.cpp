@@ -189,10 +189,31 @@ Pumped NextMessageOrTick(MSG& msg) {
     const auto& handles = WaitHandles();
     const auto count =
         static_cast<DWORD>(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
-    const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT,
+    // A steady timer the system gave no waitable timer is waited for here
+    // too: a window timer cannot wait less than 10 ms, the wait can.
+    Timer* soonest = nullptr;
+    DWORD timeout = INFINITE;
+    const std::int64_t now = NowMicroseconds();
+    for (const Running& entry : RunningTimers()) {
+      Timer* timer = entry.timer;
+      if (timer->kind_ != TimerKind::Steady || timer->waitable_ != nullptr) {
+        continue;
+      }
+      const std::int64_t left = timer->schedule_.Remaining(now);
+      const auto ms = static_cast<DWORD>((left + kMicrosecondsPerMs - 1) / kMicrosecondsPerMs);
+      if (ms < timeout) {
+        timeout = ms;
+        soonest = timer;
+      }
+    }
+    const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), timeout, QS_ALLINPUT,
                                                    MWMO_INPUTAVAILABLE);
     if (woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + count) {
       WaitOwners()[woke - WAIT_OBJECT_0]->RunIfDue();
+      return Pumped::Tick;
+    }
+    if (woke == WAIT_TIMEOUT && soonest != nullptr) {
+      soonest->RunIfDue();
       return Pumped::Tick;
     }
     if (woke == WAIT_FAILED) {

@@ -24,6 +24,9 @@ namespace rt {
 
 enum class TimerKind { Steady, Plain };
 
+// What the thread's message loop gets next.
+enum class Pumped { Message, Tick, Quit };
+
 class Timer {
  public:
   explicit Timer(std::function<void()> onTick, UINT interval = 0,
@@ -45,6 +48,7 @@ class Timer {
   void Restart();
   void Arm();
   static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
+  friend Pumped NextMessageOrTick(MSG& msg);
 
   std::function<void()> onTick_;
   UINT interval_ = 0;
@@ -57,8 +61,6 @@ class Timer {
   bool ticking_ = false;
 };
 
-// What the thread's message loop gets next.
-enum class Pumped { Message, Tick, Quit };
 // Takes the next message into `msg` (Quit: it is WM_QUIT), waiting on the
 // queue and the steady timers together; a tick that falls due meanwhile
 // runs, and then the call returns so the loop can look at its state again.
