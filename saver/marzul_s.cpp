@@ -83,6 +83,7 @@ void Marzul_S::FitToMonitors() {
   }
 
   const torvane::PixelRect& window = layout.Window;
+  Fitted_ = window;
   Move(rt::PixelsToTwipsX(window.Left), rt::PixelsToTwipsY(window.Top),
        rt::PixelsToTwipsX(window.Width), rt::PixelsToTwipsY(window.Height));
   while (MoreDisplays_.size() + 1 < layout.Screens.size()) {
@@ -117,13 +118,28 @@ void Marzul_S::MapCopyPoints() {
 }
 
 void Marzul_S::Timer1_Timer() {
-  if (RefitPending_) {
+  // The change's message may come late (the program that changes the mode
+  // sends it), while the screen already shows the new mode.
+  if (RefitPending_ || ScreenMoved()) {
     RefitPending_ = false;
     Refit();
   }
+  if (OwnFrames_ && ScreenShowsFrames()) {
+    OwnFrames_ = false;
+    for (MonitorView& view : Views_) {
+      view.Shown.reset();
+    }
+  }
   for (MonitorView& view : Views_) {
-    torvane::WarpFrameCopy(*view.Box, ScreenDC_, view.Layout.Area, view.CopyPoint.X,
-                           view.CopyPoint.Y, Marzul_B::ZoomPercent);
+    HDC source = ScreenDC_;
+    if (OwnFrames_ && view.Shown != nullptr) {
+      const torvane::PixelRect& area = view.Layout.Area;
+      BitBlt(view.Shown->Dc(), area.Left, area.Top, area.Width, area.Height, view.Box->hDC(), 0, 0,
+             SRCCOPY);
+      source = view.Shown->Dc();
+    }
+    torvane::WarpFrameCopy(*view.Box, source, view.Layout.Area, view.CopyPoint.X, view.CopyPoint.Y,
+                           Marzul_B::ZoomPercent);
   }
   torvane::StepMotion(Springs_, Marzul_B::Density);
   MapCopyPoints();
@@ -144,10 +160,52 @@ void Marzul_S::Form_DisplayChange() { RefitPending_ = true; }
 
 void Marzul_S::Refit() {
   FitToMonitors();
+  // Right after a change the system may show the saver's window blank
+  // (black) until it repaints it, so until the screen shows the frames
+  // again the next frame is made from the one shown, as the screen would.
+  OwnFrames_ = ScreenDC_ != nullptr;
+  for (MonitorView& view : Views_) {
+    const torvane::PixelRect& area = view.Layout.Area;
+    view.Shown = std::make_unique<rt::PersistentImage>();
+    if (view.Shown->Resize(area.Width, area.Height, 0, false)) {
+      // Screen coordinates, as the frame copy reads them from the screen.
+      SetWindowOrgEx(view.Shown->Dc(), area.Left, area.Top, nullptr);
+    } else {
+      view.Shown.reset();
+    }
+  }
   torvane::MapToPixels(Springs_, Marzul_B::Density);
   MapCopyPoints();
   // The tick copies the screen: it must show the new pictures by then.
   RedrawWindow(hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+bool Marzul_S::ScreenMoved() const {
+  return !Views_.empty() && (GetSystemMetrics(SM_XVIRTUALSCREEN) != Fitted_.Left ||
+                             GetSystemMetrics(SM_YVIRTUALSCREEN) != Fitted_.Top ||
+                             GetSystemMetrics(SM_CXVIRTUALSCREEN) != Fitted_.Width ||
+                             GetSystemMetrics(SM_CYVIRTUALSCREEN) != Fitted_.Height);
+}
+
+// A blank screen reads black wherever it is sampled; a frame that is
+// black at every sample as well tells nothing, and the screen is trusted.
+bool Marzul_S::ScreenShowsFrames() const {
+  constexpr int kSamples = 5;
+  for (const MonitorView& view : Views_) {
+    const torvane::PixelRect& area = view.Layout.Area;
+    bool blank = true;
+    bool frameBlack = true;
+    for (int i = 1; i <= kSamples; ++i) {
+      const int x = area.Width * i / (kSamples + 1);
+      const int y = area.Height * (kSamples + 1 - i) / (kSamples + 1);
+      blank = blank && GetPixel(ScreenDC_, area.Left + x, area.Top + y) == RGB(0, 0, 0);
+      frameBlack = frameBlack && view.Box->Image().PixelAt(x, y) == RGB(0, 0, 0);
+    }
+    if (blank && !frameBlack) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void Marzul_S::Form_MouseDown(const rt::MouseArgs& /*args*/) { EndSaver(); }

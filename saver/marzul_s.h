@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/form.h"
+#include "runtime/persistent_image.h"
 #include "runtime/picture_box.h"
 #include "runtime/timer.h"
 #include "warp/monitor_layout.h"
@@ -49,6 +50,9 @@ class Marzul_S : public rt::Form {
     rt::PictureBox* Box = nullptr;
     torvane::MonitorScreen Layout;
     torvane::PixelPoint CopyPoint;
+    // The frame as shown, the source of the next while the screen does not
+    // show it (only after a display change).
+    std::unique_ptr<rt::PersistentImage> Shown;
   };
 
   void Display_MouseDown(const rt::MouseArgs& args);
@@ -56,6 +60,8 @@ class Marzul_S : public rt::Form {
   void Refit();
   void FitToMonitors();
   void MapCopyPoints();
+  bool ScreenShowsFrames() const;
+  bool ScreenMoved() const;
   void EndSaver();
   void ReleaseScreen();
 
@@ -66,4 +72,7 @@ class Marzul_S : public rt::Form {
   std::vector<std::unique_ptr<rt::PictureBox>> MoreDisplays_;
   std::vector<MonitorView> Views_;
   bool RefitPending_ = false;
+  bool OwnFrames_ = false;
+  // The virtual screen the saver was last fitted to.
+  torvane::PixelRect Fitted_;
 };
