@@ -14,11 +14,14 @@ import time
 import harness as h
 
 TARGET_TICKS = int(os.environ.get("TORVANE_SOAK_TICKS", "10000"))
-WARM_UP_TICKS = 250
+# Wine's own buffers and caches (its Unix side, which the Linux data segment
+# shows) grow to their high-water mark over the first few thousand ticks on a
+# busy two-core machine, then stay there: the measured run starts after that.
+WARM_UP_TICKS = 3_000
 SAMPLE_EVERY = 1_000
-# About 20 ms a tick under Wine; the limit keeps the CI run under four
+# About 20 ms a tick under Wine; the limit keeps the CI run under five
 # minutes even on a slow timer and grows with a longer soak.
-WALL_LIMIT_S = max(225, TARGET_TICKS * 0.0225)
+WALL_LIMIT_S = max(225, TARGET_TICKS * 0.0225) + WARM_UP_TICKS * 0.0225
 PROBES = 5
 # The smallest of several probes is taken, so an object a tick holds for a
 # moment is not counted; none is allowed to stay. One leaked object in 10,000
