@@ -326,6 +326,8 @@ class Relay:
                 main_tid = m.group(1)
                 break
         self.main_tid = main_tid
+        # What Wine itself printed (its errors, a failed start), not traced calls.
+        self.messages = [line for line in lines if not re.match(r"^[0-9a-f]{4,}:", line)]
         self.events = []  # (X event name, window handle or None), with +event
         for line in lines:
             m = _EVENT.match(line)
@@ -351,6 +353,11 @@ class Relay:
 
     def named(self, *names):
         return [c for c in self.calls if c.name in names]
+
+    def program_ran(self):
+        """Whether the trace shows the program's own first act (a FindWindow
+        call); without it every "no such call" finding says nothing."""
+        return self.main_tid is not None
 
     def spi(self):
         """SystemParametersInfoA/W calls as (action, parameter, call)."""
@@ -830,6 +837,13 @@ class Harness:
         """Copies a file (a trace, a host's report) to the artifacts."""
         if path and os.path.exists(path):
             shutil.copy(path, os.path.join(self.artifacts, name))
+
+    def keep_if_failed(self, checks, path, name):
+        """Keeps a start's trace (with Wine's own messages) in the artifacts
+        when a check on that start failed, so that the failure can be read
+        afterwards."""
+        if not all(checks):
+            self.keep(path, re.sub(r"[^\w.-]+", "_", name).strip("_") + ".relay.txt")
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], check=True)

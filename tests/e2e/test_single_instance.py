@@ -75,14 +75,24 @@ def body(t):
             name = "beside %s, %s" % (holder_name, label(args))
             code, elapsed, seen, relay = start_beside(t, holder, args)
             found = [c for c in relay.named("FindWindowW", "FindWindowA") if c.retval]
-            t.results.check("%s: finds the other copy and ends at once" % name,
-                            bool(found) and code == 0 and elapsed is not None and elapsed < 2.0,
-                            "exit %s after %s s" % (code, "%.2f" % elapsed if elapsed is not None else "-"))
-            t.results.check("%s: no window" % name,
-                            not seen and not relay.named("CreateWindowExW", "CreateWindowExA"),
-                            "seen %s" % seen)
-            t.results.check("%s: no system flag, cursor or settings file touched" % name,
-                            not relay.named("SystemParametersInfoA", "ShowCursor") and not relay.settings_reads())
+            ran = relay.program_ran()
+            # Tells a program that ran and failed from a start that never got
+            # as far as the program's first call (then Wine's own words show).
+            how = ("FindWindow found it" if found else "FindWindow found nothing") if ran else \
+                "no call of the program traced; Wine said %r" % relay.messages[-3:]
+            checks = [
+                t.results.check("%s: finds the other copy and ends at once" % name,
+                                bool(found) and code == 0 and elapsed is not None and elapsed < 2.0,
+                                "exit %s after %s s, %s" % (code, "%.2f" % elapsed if elapsed is not None else "-",
+                                                            how)),
+                t.results.check("%s: no window" % name,
+                                ran and not seen and not relay.named("CreateWindowExW", "CreateWindowExA"),
+                                "seen %s, %s" % (seen, how)),
+                t.results.check("%s: no system flag, cursor or settings file touched" % name,
+                                ran and not relay.named("SystemParametersInfoA", "ShowCursor")
+                                and not relay.settings_reads(), how),
+            ]
+            t.keep_if_failed(checks, relay.path, name)
         holder.close()
 
 
