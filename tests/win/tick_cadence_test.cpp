@@ -286,9 +286,11 @@ TEST_F(TickCadence, TicksKeepComingInOurLoopsAndInASystemMessageBox) {
     steady.SetEnabled(true);
     double shownAt = 0.0;
     double endedAt = 0.0;
-    loop.run(2000.0, shownAt, endedAt);
+    // Five seconds, as for the saver: a single stall of a busy machine
+    // moves the mean of a shorter run too far.
+    loop.run(5000.0, shownAt, endedAt);
     steady.SetEnabled(false);
-    ASSERT_GT(endedAt - shownAt, 1900.0);
+    ASSERT_GT(endedAt - shownAt, 4900.0);
     // The first ticks after the loop began and the last before it ended are
     // left out: both edges belong to whichever loop ran before or after.
     const Cadence cadence = CadenceOf(ticks, shownAt + 100.0, endedAt - 100.0);
