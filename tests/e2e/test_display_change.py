@@ -85,12 +85,7 @@ def body(t):
         shot = watch_refit(t, saver, window, step, width, height, changed_at)
         t.results.check("%s: it keeps running" % step, saver.alive() and t.windows(h.SAVER_TITLE) == [window])
         monitor = (0, 0, width, height)
-        desktop = t.backdrop_image.crop(monitor)
-        # The re-fit starts the picture from the desktop again; the drift is
-        # waited for (with a deadline), however late a busy machine ticks.
-        shot = t.screenshot_when(lambda s: h.pixels_differing(s, desktop) > width * height // 10,
-                                 "drifting-at-%dx%d" % (width, height), timeout=5.0)
-        moved = h.pixels_differing(shot, desktop)
+        moved = h.pixels_differing(shot, t.backdrop_image.crop(monitor))
         t.results.check("%s: the picture goes on drifting" % step, moved > width * height // 10,
                         "%d of %d pixels moved" % (moved, width * height))
         two_monitors.check_motion(t, step + ": the screen", saver, shot, monitor)
