@@ -187,22 +187,25 @@ bool Marzul_S::ScreenMoved() const {
                              GetSystemMetrics(SM_CYVIRTUALSCREEN) != Fitted_.Height);
 }
 
-// A blank screen reads black wherever it is sampled; a frame that is
-// black at every sample as well tells nothing, and the screen is trusted.
+// The system repaints a screen it blanked piece by piece (from the top, in
+// bands), so the screen is trusted again only when no sample of a grid over
+// each monitor reads black where the frame is not black: one such sample
+// means a part still blank, which the next frame would copy for good.
 bool Marzul_S::ScreenShowsFrames() const {
-  constexpr int kSamples = 5;
+  constexpr int kColumns = 5;
+  constexpr int kRows = 9;
   for (const MonitorView& view : Views_) {
     const torvane::PixelRect& area = view.Layout.Area;
-    bool blank = true;
-    bool frameBlack = true;
-    for (int i = 1; i <= kSamples; ++i) {
-      const int x = area.Width * i / (kSamples + 1);
-      const int y = area.Height * (kSamples + 1 - i) / (kSamples + 1);
-      blank = blank && GetPixel(ScreenDC_, area.Left + x, area.Top + y) == RGB(0, 0, 0);
-      frameBlack = frameBlack && view.Box->Image().PixelAt(x, y) == RGB(0, 0, 0);
-    }
-    if (blank && !frameBlack) {
-      return false;
+    for (int row = 0; row < kRows; ++row) {
+      // The first and the last row too: a band left blank at either edge.
+      const int y = (area.Height - 1) * row / (kRows - 1);
+      for (int column = 0; column < kColumns; ++column) {
+        const int x = area.Width * (2 * column + 1) / (2 * kColumns);
+        if (GetPixel(ScreenDC_, area.Left + x, area.Top + y) == RGB(0, 0, 0) &&
+            view.Box->Image().PixelAt(x, y) != RGB(0, 0, 0)) {
+          return false;
+        }
+      }
     }
   }
   return true;

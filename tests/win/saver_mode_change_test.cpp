@@ -21,6 +21,46 @@ bool SetMode(int width, int height) {
   return ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr) == DISP_CHANGE_SUCCESSFUL;
 }
 
+// A part of the screen the system has not repainted yet after a change:
+// black, over everything.
+class BlankBand {
+ public:
+  BlankBand(int left, int top, int width, int height) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = L"BlankBand";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"BlankBand", L"", WS_POPUP, left,
+                              top, width, height, nullptr, nullptr, wc.hInstance, nullptr);
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
+    UpdateWindow(window_);
+  }
+  ~BlankBand() { DestroyWindow(window_); }
+  BlankBand(const BlankBand&) = delete;
+  BlankBand& operator=(const BlankBand&) = delete;
+  BlankBand(BlankBand&&) = delete;
+  BlankBand& operator=(BlankBand&&) = delete;
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// Sampled pixels of the primary's frame that are not the desktop in place.
+int MisplacedPixels(const Marzul_S& saver, int width, int height) {
+  int wrong = 0;
+  for (int y = 0; y < height; y += 7) {
+    for (int x = 0; x < width; x += 7) {
+      if (saver.Display.Image().PixelAt(x, y) != wintest::CoordinateColour(x, y) && ++wrong <= 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " shows "
+                      << saver.Display.Image().PixelAt(x, y);
+      }
+    }
+  }
+  return wrong;
+}
+
 TEST(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
   wintest::Backdrop backdrop{0, 0, 1280, 1024};
   Marzul_B::Density = 0;
@@ -65,6 +105,29 @@ TEST(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
   }
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
+}
+
+// The system repaints a blanked screen in bands, from the top: while the
+// lower half still reads black, the frames come from the frame shown, and
+// once it is repainted they come from the screen again.
+TEST(SaverModeChange, APartOfTheScreenNotYetRepaintedIsNeverCopied) {
+  wintest::Backdrop backdrop{0, 0, 1280, 1024};
+  Marzul_B::Density = 0;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wintest::Pump(300);
+  ASSERT_TRUE(SetMode(1024, 768));
+  {
+    const BlankBand band{0, 384, 1024, 384};
+    wintest::Pump(600);
+    EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0) << "while the lower half reads black";
+  }
+  wintest::Pump(200);
+  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
+  wintest::Pump(800);
+  EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0) << "the sentinel stays: the screen is not read again";
+  EXPECT_TRUE(SetMode(1280, 1024));
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
 }
 
 }  // namespace
