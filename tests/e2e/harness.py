@@ -9,7 +9,6 @@ scratch folder in TORVANE_TEST_WORK).
 
 import argparse
 import collections
-import io
 import math
 import os
 import re
@@ -19,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageGrab
 
 # The X screen, and the monitors on it as (left, top, right, bottom) in X
 # coordinates, the first primary, as run-isolated.sh made them; one screen
@@ -192,8 +191,9 @@ def frames_moves(offsets, frame, shown, skip=2):
 def black_pixels(image):
     """Black is the backdrop's colour at (0, 0) only, so many black pixels
     mean a copy from nowhere."""
-    return sum(count for count, colour in image.getcolors(maxcolors=image.size[0] * image.size[1] + 1)
-               if colour == (0, 0, 0))
+    zero = [255] + [0] * 255
+    red, green, blue = (band.point(zero) for band in image.split())
+    return ImageChops.multiply(ImageChops.multiply(red, green), blue).histogram()[255]
 
 
 def pixels_differing(a, b):
@@ -810,9 +810,9 @@ class Harness:
         return tuple(int(v) for v in pos.groups() + size.groups())
 
     def screenshot(self, name=None):
-        png = subprocess.run(["import", "-window", "root", "-depth", "8", "png:-"], capture_output=True,
-                             check=True).stdout
-        image = Image.open(io.BytesIO(png)).convert("RGB")
+        # Straight from the X server: tens of milliseconds, where a PNG by
+        # way of another program takes most of a second on a busy machine.
+        image = ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).convert("RGB")
         if name:
             self.save(image, name)
         return image
