@@ -125,7 +125,8 @@ TEST(SaverModeChange, APartOfTheScreenNotYetRepaintedIsNeverCopied) {
   wintest::Pump(200);
   saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
   wintest::Pump(800);
-  EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0) << "the sentinel stays: the screen is not read again";
+  EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0)
+      << "the sentinel stays: the screen is not read again";
   EXPECT_TRUE(SetMode(1280, 1024));
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
 }
