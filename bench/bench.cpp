@@ -8,7 +8,6 @@
 //   RESULT size=WxH monitors=WxH,... tick_med= tick_p99= floor_med= ratio= ...
 // tools/bench.sh gathers the lines of several runs into the table.
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
 #include "runtime/monitors.h"
 #include "runtime/persistent_image.h"
 #include "runtime/timer.h"
@@ -69,23 +69,8 @@ double CpuMs() {
   return static_cast<double>(Ticks100ns(kernel) + Ticks100ns(user)) / 1e4;
 }
 
-struct Memory {
-  double Private = 0.0;  // MiB
-  double Peak = 0.0;     // MiB
-};
-
-// Wine leaves PrivateUsage 0 and reports the private (anonymous) pages as
-// PagefileUsage, which on Windows is the same commit charge; its peak
-// fields are the current value, so the peak is the working set's.
-Memory MemoryNow() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                       sizeof counters);
-  const SIZE_T priv = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
-  const SIZE_T peak = std::max(counters.PeakWorkingSetSize, counters.PeakPagefileUsage);
-  return Memory{static_cast<double>(priv) / 1048576.0, static_cast<double>(peak) / 1048576.0};
-}
+using measure::Memory;
+using measure::MemoryNow;
 
 // --- Repaints of the saver's picture boxes (one a monitor), timed from
 // their window procedure.

@@ -9,7 +9,6 @@
 // buffers small; the bands must join into exactly the picture one copy gives.
 #include <windows.h>
 #include <gtest/gtest.h>
-#include <psapi.h>
 
 #include <atomic>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "runtime/system_api.h"
@@ -245,16 +245,7 @@ void RepaintEvery(const Marzul_S& saver) {
   }
 }
 
-// Private bytes: Wine leaves PrivateUsage 0 and reports the private pages
-// as PagefileUsage, which on Windows is the same commit charge.
-double PrivateMiB() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                       sizeof counters);
-  const SIZE_T bytes = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
-  return static_cast<double>(bytes) / 1048576.0;
-}
+double PrivateMiB() { return measure::MemoryNow().Private; }
 
 // First in the program, before any saver has run, so that no buffer an
 // earlier one left behind hides what this one costs.
