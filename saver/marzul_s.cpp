@@ -119,8 +119,15 @@ void Marzul_S::MapCopyPoints() {
 
 void Marzul_S::Timer1_Timer() {
   // The change's message may come late (the program that changes the mode
-  // sends it), while the screen already shows the new mode.
-  if (RefitPending_ || ScreenMoved()) {
+  // sends it), while the screen already shows the new mode. Every tick
+  // would be too often to look: under Wine each of the four metrics costs
+  // about 0.19 ms, a tenth of the frame copy on two monitors.
+  constexpr int kTicksBetweenLooks = 10;
+  const bool look = ++TicksSinceLook_ >= kTicksBetweenLooks;
+  if (look) {
+    TicksSinceLook_ = 0;
+  }
+  if (RefitPending_ || (look && ScreenMoved())) {
     RefitPending_ = false;
     Refit();
   }

@@ -73,6 +73,8 @@ class Marzul_S : public rt::Form {
   std::vector<MonitorView> Views_;
   bool RefitPending_ = false;
   bool OwnFrames_ = false;
-  // The virtual screen the saver was last fitted to.
+  // The virtual screen the saver was last fitted to, and the ticks since
+  // the last look at the screen's.
   torvane::PixelRect Fitted_;
+  int TicksSinceLook_ = 0;
 };

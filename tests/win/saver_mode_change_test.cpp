@@ -107,6 +107,37 @@ TEST(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
   EXPECT_FALSE(saver.Loaded());
 }
 
+WNDPROC g_saverProc = nullptr;
+
+LRESULT CALLBACK WithoutDisplayChange(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return message == WM_DISPLAYCHANGE
+             ? 0
+             : CallWindowProcW(g_saverProc, window, message, wParam, lParam);
+}
+
+// The program that changes the mode sends the message, maybe late; the
+// ticks notice the new screen by themselves.
+TEST(SaverModeChange, RefitsWithoutTheMessage) {
+  wintest::Backdrop backdrop{0, 0, 1280, 1024};
+  Marzul_B::Density = 0;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  wintest::Pump(300);
+  g_saverProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WithoutDisplayChange)));
+  ASSERT_TRUE(SetMode(1024, 768));
+  wintest::Pump(400);  // ten ticks between looks, and room for a busy machine
+  RECT r{};
+  GetWindowRect(saver.hWnd(), &r);
+  EXPECT_EQ(r.right - r.left, 1024);
+  EXPECT_EQ(r.bottom - r.top, 768);
+  EXPECT_EQ(saver.Display.Image().Width(), 1024);
+  EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0);
+  EXPECT_TRUE(SetMode(1280, 1024));
+  SetWindowLongPtrW(saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saverProc));
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+}
+
 // The system repaints a blanked screen in bands, from the top: while the
 // lower half still reads black, the frames come from the frame shown, and
 // once it is repainted they come from the screen again.
