@@ -119,9 +119,9 @@ void Marzul_S::MapCopyPoints() {
 
 void Marzul_S::Timer1_Timer() {
   // The change's message may come late (the program that changes the mode
-  // sends it), while the screen already shows the new mode. Every tick
-  // would be too often to look: under Wine each of the four metrics costs
-  // about 0.19 ms, a tenth of the frame copy on two monitors.
+  // sends it), while the screen already shows the new mode. Not every
+  // tick: under Wine each of the four metrics took up to 0.19 ms in a bare
+  // program, against a whole tick of 4 ms on one 1024 x 768 monitor.
   constexpr int kTicksBetweenLooks = 10;
   const bool look = ++TicksSinceLook_ >= kTicksBetweenLooks;
   if (look) {
