@@ -11,6 +11,7 @@ one monitor, on which Wine changes the mode through RandR."""
 # monitors: 1280x1024+0+0
 
 import re
+import threading
 import time
 
 import harness as h
@@ -45,14 +46,25 @@ def watch_refit(t, saver, window, name, width, height, changed_at):
     at once; the screen the change blanked must be whole again soon, and
     from then on no frame may show black (the saver copied a blank screen)
     or a colour the desktop does not have."""
-    refit_after = whole_after = None
+    # The window's geometry is polled on its own, so that a screenshot the
+    # busy X server is slow to give does not delay the moment seen.
+    refits = []
+
+    def poll_geometry():
+        while time.monotonic() - changed_at < WATCH_S:
+            if t.geometry(window) == (0, 0, width, height):
+                refits.append(time.monotonic() - changed_at)
+                return
+            time.sleep(0.005)
+
+    poller = threading.Thread(target=poll_geometry)
+    poller.start()
+    whole_after = None
     worst_black_after = 0
     blacks = []
     first = shot = None
     limit = width * height // 200
     while time.monotonic() - changed_at < WATCH_S and saver.alive():
-        if refit_after is None and t.geometry(window) == (0, 0, width, height):
-            refit_after = time.monotonic() - changed_at
         taken_at = time.monotonic() - changed_at
         shot = t.screenshot()
         black = h.black_pixels(shot)
@@ -65,6 +77,8 @@ def watch_refit(t, saver, window, name, width, height, changed_at):
         elif black < limit:
             whole_after = taken_at
             whole = shot
+    poller.join()
+    refit_after = refits[0] if refits else None
     t.save(shot, "changed-to-%dx%d-last" % (width, height))
     t.results.check("%s: the window covers the new %dx%d screen at once" % (name, width, height),
                     refit_after is not None and refit_after < REFIT_LIMIT_S,
