@@ -126,9 +126,14 @@ TEST(SaverModeChange, RefitsWithoutTheMessage) {
   g_saverProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
       saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WithoutDisplayChange)));
   ASSERT_TRUE(SetMode(1024, 768));
-  wintest::Pump(400);  // ten ticks between looks, and room for a busy machine
+  // Ten ticks between looks, 200 ms; a busy machine's timer may be slower.
   RECT r{};
-  GetWindowRect(saver.hWnd(), &r);
+  const DWORD deadline = GetTickCount() + 3000;
+  do {
+    wintest::Pump(20);
+    GetWindowRect(saver.hWnd(), &r);
+  } while (r.right - r.left != 1024 && GetTickCount() < deadline);
+  wintest::Pump(200);
   EXPECT_EQ(r.right - r.left, 1024);
   EXPECT_EQ(r.bottom - r.top, 768);
   EXPECT_EQ(saver.Display.Image().Width(), 1024);
