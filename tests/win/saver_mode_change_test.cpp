@@ -61,12 +61,21 @@ int MisplacedPixels(const Marzul_S& saver, int width, int height) {
   return wrong;
 }
 
-TEST(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
+// The saver at density 0 on the coordinate desktop at the start's
+// 1280 x 1024, shown and ticking.
+class SaverModeChange : public testing::Test {
+ protected:
+  void SetUp() override {
+    Marzul_B::Density = 0;
+    ASSERT_TRUE(saver.Load());
+    wintest::Pump(300);
+  }
+
   wintest::Backdrop backdrop{0, 0, 1280, 1024};
-  Marzul_B::Density = 0;
   Marzul_S saver;
-  ASSERT_TRUE(saver.Load());
-  wintest::Pump(300);
+};
+
+TEST_F(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
   struct Mode {
     int Width, Height;
   };
@@ -117,12 +126,7 @@ LRESULT CALLBACK WithoutDisplayChange(HWND window, UINT message, WPARAM wParam, 
 
 // The program that changes the mode sends the message, maybe late; the
 // ticks notice the new screen by themselves.
-TEST(SaverModeChange, RefitsWithoutTheMessage) {
-  wintest::Backdrop backdrop{0, 0, 1280, 1024};
-  Marzul_B::Density = 0;
-  Marzul_S saver;
-  ASSERT_TRUE(saver.Load());
-  wintest::Pump(300);
+TEST_F(SaverModeChange, RefitsWithoutTheMessage) {
   g_saverProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
       saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WithoutDisplayChange)));
   ASSERT_TRUE(SetMode(1024, 768));
@@ -146,12 +150,7 @@ TEST(SaverModeChange, RefitsWithoutTheMessage) {
 // The system repaints a blanked screen in bands, from the top: while the
 // lower half still reads black, the frames come from the frame shown, and
 // once it is repainted they come from the screen again.
-TEST(SaverModeChange, APartOfTheScreenNotYetRepaintedIsNeverCopied) {
-  wintest::Backdrop backdrop{0, 0, 1280, 1024};
-  Marzul_B::Density = 0;
-  Marzul_S saver;
-  ASSERT_TRUE(saver.Load());
-  wintest::Pump(300);
+TEST_F(SaverModeChange, APartOfTheScreenNotYetRepaintedIsNeverCopied) {
   ASSERT_TRUE(SetMode(1024, 768));
   {
     const BlankBand band{0, 384, 1024, 384};
