@@ -852,6 +852,16 @@ class Harness:
         self.xdotool("mousemove", x, y)
         self.xdotool("click", button)
 
+    def check_click_ends(self, saver, what, x=SCREEN_W // 2, y=SCREEN_H // 2):
+        """Clicks at (x, y) and checks that the saver ends with exit code 0
+        within one second, timed from the start of the click."""
+        clicked_at = time.monotonic()
+        self.click(1, x, y)
+        code = saver.wait_exit(3.0)
+        took = (saver.ended - clicked_at) if saver.ended else None
+        self.results.check(what, code == 0 and took is not None and took < 1.0,
+                           "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))
+
     def finish(self):
         self.cleanup()
         return self.results.finish()

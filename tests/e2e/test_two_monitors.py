@@ -178,15 +178,8 @@ def one_run(t, number, name, args, ini):
         check_drifting(t, name + ", half a second later", saver, later, later_run)
     else:
         check_still(t, name, shot)
-    x, y = (SECOND[0] + SECOND[2]) // 2, (SECOND[1] + SECOND[3]) // 2
-    t.xdotool("mousemove", x, y)
-    clicked_at = time.monotonic()
-    t.xdotool("click", 1)
-    code = saver.wait_exit(3.0)
-    took = (saver.ended - clicked_at) if saver.ended else None
-    t.results.check("%s: a click on the second monitor ends the process within one second" % name,
-                    code == 0 and took is not None and took < 1.0,
-                    "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))
+    t.check_click_ends(saver, "%s: a click on the second monitor ends the process within one second" % name,
+                       (SECOND[0] + SECOND[2]) // 2, (SECOND[1] + SECOND[3]) // 2)
     saver.stop()
     t.keep(saver.trace, "relay-run%d.txt" % number)
     if args:
