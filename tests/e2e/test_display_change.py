@@ -62,15 +62,14 @@ def watch_refit(t, saver, window, name, width, height, changed_at):
     whole_after = None
     worst_black_after = 0
     blacks = []
-    first = shot = None
+    shot = None
     limit = width * height // 200
     while time.monotonic() - changed_at < WATCH_S and saver.alive():
         taken_at = time.monotonic() - changed_at
         shot = t.screenshot()
         black = h.black_pixels(shot)
         blacks.append(black)
-        if first is None:
-            first = shot
+        if len(blacks) == 1:
             t.save(shot, "changed-to-%dx%d-first" % (width, height))
         if whole_after is not None:
             worst_black_after = max(worst_black_after, black)
@@ -136,13 +135,7 @@ def body(t):
         t.results.check("private bytes back within 1 % of their figure before the changes",
                         after["private"] <= before["private"] * (1 + PRIVATE_SLACK),
                         "%.2f -> %.2f MiB" % (before["private"] / soak.MIB, after["private"] / soak.MIB))
-    clicked_at = time.monotonic()
-    t.click(1)
-    code = saver.wait_exit(3.0)
-    took = (saver.ended - clicked_at) if saver.ended else None
-    t.results.check("%s: after the changes a click still ends it within one second" % name,
-                    code == 0 and took is not None and took < 1.0,
-                    "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))
+    t.check_click_ends(saver, "%s: after the changes a click still ends it within one second" % name)
     saver.stop()
     t.keep(saver.trace, "relay.txt")
     one_monitor.check_calls(t, name, saver, clicked=True)
