@@ -146,6 +146,11 @@ void Form::Move(double left, double top, double width, double height) {
                TwipsToPixelsY(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Form::MoveInPixels(const torvane::PixelRect& place) {
+  SetWindowPos(hWnd(), nullptr, place.Left, place.Top, place.Width, place.Height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Form::Move(double left, double top) { Move(left, top, Width(), Height()); }
 
 void Form::SetWidth(double twips) {

@@ -9,6 +9,7 @@
 
 #include "runtime/label.h"
 #include "runtime/persistent_image.h"
+#include "runtime/pixel_rect.h"
 #include "runtime/window.h"
 
 namespace rt {
@@ -52,6 +53,8 @@ class Form : public Window {
   void SetHeight(double twips);
   void Move(double left, double top);
   void Move(double left, double top, double width, double height);
+  // The same in pixels of the screen (of the parent for a child form).
+  void MoveInPixels(const torvane::PixelRect& place);
   double ScaleWidth() const;
   double ScaleHeight() const;
   void SetNormalWindowState();

@@ -1,6 +1,7 @@
 #include "runtime/persistent_image.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rt {
 
@@ -98,6 +99,15 @@ bool PersistentImage::CopyFrom(const PersistentImage& other) {
   GdiFlush();
   std::copy(other.bits_, other.bits_ + static_cast<std::size_t>(width_) * height_, bits_);
   return true;
+}
+
+void PersistentImage::Swap(PersistentImage& other) noexcept {
+  std::swap(dc_, other.dc_);
+  std::swap(bitmap_, other.bitmap_);
+  std::swap(previous_, other.previous_);
+  std::swap(bits_, other.bits_);
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
 }
 
 COLORREF PersistentImage::PixelAt(int x, int y) const {

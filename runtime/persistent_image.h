@@ -23,6 +23,8 @@ class PersistentImage {
   bool Resize(int width, int height, COLORREF colour, bool keep);
   // A copy of another image, same size and pixels.
   bool CopyFrom(const PersistentImage& other);
+  // Exchanges the two images, handles and all: nothing is copied.
+  void Swap(PersistentImage& other) noexcept;
 
   HDC Dc() const { return dc_; }
   int Width() const { return width_; }
@@ -30,6 +32,8 @@ class PersistentImage {
   bool Valid() const { return dc_ != nullptr; }
   // Pixel access for tests and checks: 0x00RRGGBB rows, top-down.
   const std::uint32_t* Pixels() const { return bits_; }
+  // For drawing straight into the pixels; GdiFlush first if GDI drew too.
+  std::uint32_t* Bits() { return bits_; }
   COLORREF PixelAt(int x, int y) const;
 
   void Fill(const RECT& area, COLORREF colour) const;

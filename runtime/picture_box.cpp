@@ -27,6 +27,21 @@ void PictureBox::Move(double left, double top, double width, double height) {
   MoveWindow(hWnd(), TwipsToPixelsX(left), TwipsToPixelsY(top), w, h, TRUE);
 }
 
+void PictureBox::MoveInPixels(const torvane::PixelRect& place) {
+  width_ = PixelsToTwipsX(place.Width);
+  height_ = PixelsToTwipsY(place.Height);
+  image_.Resize(place.Width, place.Height, backColour_, true);
+  MoveWindow(hWnd(), place.Left, place.Top, place.Width, place.Height, TRUE);
+}
+
+void PictureBox::ShowImage(PersistentImage& next) {
+  if (next.Width() != image_.Width() || next.Height() != image_.Height()) {
+    return;
+  }
+  image_.Swap(next);
+  Invalidate();
+}
+
 void PictureBox::ClsAround(const torvane::PixelRect& keep) {
   const torvane::UncoveredStrips strips =
       torvane::StripsAround(image_.Width(), image_.Height(), keep);

@@ -19,6 +19,8 @@ class PictureBox : public Window {
   bool Create(HWND parent, double left, double top, double width, double height,
               COLORREF backColour = GetSysColor(COLOR_BTNFACE));
   void Move(double left, double top, double width, double height);
+  // The same in the parent's pixels, whatever its scale.
+  void MoveInPixels(const torvane::PixelRect& place);
 
   HDC hDC() const { return image_.Dc(); }
   double ScaleWidth() const { return static_cast<double>(image_.Width()); }
@@ -31,6 +33,9 @@ class PictureBox : public Window {
   // The same as Cls for every pixel outside `keep`, which the caller is
   // about to draw over: the pixels inside are left as they are.
   void ClsAround(const torvane::PixelRect& keep);
+  // Shows `next` (an image of the box's size) as the box's image, and takes
+  // the one it showed in exchange: a new frame without a copy.
+  void ShowImage(PersistentImage& next);
   // Picture = Image: the present image becomes the background Cls restores.
   void SetPictureFromImage();
   // Picture from a bitmap of the program's (drawn at its own size).

@@ -12,6 +12,29 @@ std::int64_t BottomOf(const PixelRect& r) { return std::int64_t{r.Top} + r.Heigh
 
 }  // namespace
 
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const std::int64_t left = std::max(a.Left, b.Left);
+  const std::int64_t top = std::max(a.Top, b.Top);
+  const std::int64_t right = std::min(RightOf(a), RightOf(b));
+  const std::int64_t bottom = std::min(BottomOf(a), BottomOf(b));
+  if (a.Empty() || b.Empty() || right <= left || bottom <= top) {
+    return {};
+  }
+  return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+          static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
+}
+
+std::vector<KeptPart> KeptParts(const PixelRect& area, const std::vector<PixelRect>& earlier) {
+  std::vector<KeptPart> parts;
+  for (std::size_t i = 0; i < earlier.size(); ++i) {
+    const PixelRect shared = Intersection(area, earlier[i]);
+    if (!shared.Empty()) {
+      parts.push_back({i, shared});
+    }
+  }
+  return parts;
+}
+
 SaverLayout LayOutMonitors(const std::vector<PixelRect>& monitors) {
   SaverLayout layout;
   for (const PixelRect& monitor : monitors) {

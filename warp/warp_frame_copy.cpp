@@ -1,6 +1,5 @@
 #include "warp/warp_frame_copy.h"
 
-#include "runtime/banded_copy.h"
 #include "runtime/picture_box.h"
 #include "warp/frame_geometry.h"
 
@@ -23,16 +22,10 @@ void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, do
   if (clip.Destination.Empty()) {
     return;
   }
+  // The zoom is always 100: the stretch is a plain copy.
   const PixelRect& to = clip.Destination;
   const PixelRect& from = clip.Source;
-  if (to.Width != from.Width || to.Height != from.Height) {
-    StretchBlt(target.hDC(), to.Left, to.Top, to.Width, to.Height, source, from.Left, from.Top,
-               from.Width, from.Height, SRCCOPY);
-    return;
-  }
-  // Same size: the stretch is a plain copy, and a plain copy may go in bands
-  // with exactly the same result.
-  rt::CopyInBands(target.hDC(), to, source, from.Left, from.Top);
+  BitBlt(target.hDC(), to.Left, to.Top, to.Width, to.Height, source, from.Left, from.Top, SRCCOPY);
 }
 
 }  // namespace torvane

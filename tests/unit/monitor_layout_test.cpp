@@ -138,3 +138,48 @@ TEST(MonitorLayout, EachScreenFollowsTheSpringsAsALoneScreenAndReadsOnlyItsMonit
 
 }  // namespace
 }  // namespace torvane
+
+namespace torvane {
+namespace {
+
+// A re-fit keeps the desktop the saver already covered: from each earlier
+// monitor, its share of the new one (the screen there shows the saver).
+TEST(MonitorRefit, KeepsEachEarlierMonitorsShareOfTheNewOne) {
+  struct Case {
+    const char* Name;
+    PixelRect Area;
+    std::vector<PixelRect> Earlier;
+    std::vector<KeptPart> Kept;
+  };
+  const Case cases[] = {
+      {"the same monitor", {0, 0, 1024, 768}, {{0, 0, 1024, 768}}, {{0, {0, 0, 1024, 768}}}},
+      {"grown", {0, 0, 1280, 1024}, {{0, 0, 1024, 768}}, {{0, {0, 0, 1024, 768}}}},
+      {"shrunk", {0, 0, 800, 600}, {{0, 0, 1024, 768}}, {{0, {0, 0, 800, 600}}}},
+      {"over two earlier ones, left of the primary",
+       {-1000, 100, 2000, 500},
+       {{0, 0, 1280, 1024}, {-1024, 256, 1024, 768}},
+       {{0, {0, 100, 1000, 500}}, {1, {-1000, 256, 1000, 344}}}},
+      {"edges that only touch share nothing",
+       {1280, 0, 1024, 768},
+       {{0, 0, 1280, 1024}, {1280, 768, 10, 10}},
+       {}},
+      {"no earlier monitor", {0, 0, 1024, 768}, {}, {}},
+      {"an empty earlier monitor", {0, 0, 1024, 768}, {{0, 0, 0, 768}}, {}},
+      {"near the end of the 32-bit range",
+       {2147483000, 0, 600, 10},
+       {{2147482000, 0, 1200, 10}},
+       {{0, {2147483000, 0, 200, 10}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<KeptPart> kept = KeptParts(c.Area, c.Earlier);
+    ASSERT_EQ(kept.size(), c.Kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].From, c.Kept[i].From) << i;
+      EXPECT_EQ(kept[i].OnScreen, c.Kept[i].OnScreen) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace torvane
