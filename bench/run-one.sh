@@ -14,7 +14,8 @@ if ! timeout 30 xdotool search --sync --onlyvisible --class display >/dev/null 2
   echo "run-one: the desktop picture did not appear" >&2
 fi
 sleep 0.5
-wine "$exe" "$@"
+# The Linux process id goes with it: the bench reads its page faults in /proc.
+sh -c 'export TORVANE_UNIX_PID=$$; exec wine "$@"' wine "$exe" "$@"
 status=$?
 kill "$viewer" 2>/dev/null
 wait "$viewer" 2>/dev/null

@@ -23,9 +23,8 @@ void MonitorWarp::Reshape(const torvane::MonitorScreen& screen,
 }
 
 void MonitorWarp::Draw(std::int32_t zoomPercent) {
-  const torvane::FrameCopyPlan plan =
-      torvane::PlanFrameCopy(Box.ScaleWidth(), Box.ScaleHeight(), zoomPercent, CopyPoint.X,
-                             CopyPoint.Y);
+  const torvane::FrameCopyPlan plan = torvane::PlanFrameCopy(Box.ScaleWidth(), Box.ScaleHeight(),
+                                                             zoomPercent, CopyPoint.X, CopyPoint.Y);
   const rt::PersistentImage& shown = Box.Image();
   const rt::PersistentImage& snapshot = Box.Picture();
   if (torvane::FrameStandsStill(plan) || !next_.Valid() || !snapshot.Valid()) {
@@ -35,8 +34,7 @@ void MonitorWarp::Draw(std::int32_t zoomPercent) {
   const int h = shown.Height();
   // GDI may still hold drawing into these images in its batch.
   GdiFlush();
-  torvane::ComposeFrame({next_.Bits(), next_.Width(), next_.Height()},
-                        {shown.Pixels(), w, h},
+  torvane::ComposeFrame({next_.Bits(), next_.Width(), next_.Height()}, {shown.Pixels(), w, h},
                         {snapshot.Pixels(), snapshot.Width(), snapshot.Height()},
                         torvane::ClipToSource(plan, w, h));
   Box.ShowImage(next_);
@@ -53,6 +51,7 @@ std::unique_ptr<rt::PersistentImage> TakeSnapshot(
     rt::CopyInBands(snapshot->Dc(), {0, 0, area.Width, area.Height}, screen, area.Left, area.Top);
   }
   std::vector<torvane::PixelRect> covered;
+  covered.reserve(earlier.size());
   for (const auto& monitor : earlier) {
     covered.push_back(monitor->Layout.Area);
   }

@@ -52,22 +52,23 @@ TEST(FrameCompose, WritesEveryPixelOnceFromTheMovedFrameOrTheSnapshot) {
     int offsetX, offsetY;  // of the point from the centre
   };
   const Case cases[] = {
-      {1024, 768, 96, -60},  {1024, 768, 0, 0},   {1024, 768, 1, 0},    {1024, 768, 0, -1},
-      {1024, 768, -1, 1},    {7, 5, 1, 1},        {7, 5, -3, 2},        {8, 6, 1, -1},
-      {33, 17, -32, 16},     {33, 17, 32, -16},   {1, 1, 0, 0},         {1, 9, 0, 4},
-      {9, 1, -4, 0},         {33, 17, 33, 0},     {33, 17, 0, -17},     {33, 17, 40000, -40000},
-      {1280, 1024, -700, 3}, {3, 2, -1000000, 1000000},
+      {1024, 768, 96, -60},    {1024, 768, 0, 0},     {1024, 768, 1, 0},
+      {1024, 768, 0, -1},      {1024, 768, -1, 1},    {7, 5, 1, 1},
+      {7, 5, -3, 2},           {8, 6, 1, -1},         {33, 17, -32, 16},
+      {33, 17, 32, -16},       {1, 1, 0, 0},          {1, 9, 0, 4},
+      {9, 1, -4, 0},           {33, 17, 33, 0},       {33, 17, 0, -17},
+      {33, 17, 40000, -40000}, {1280, 1024, -700, 3}, {3, 2, -1000000, 1000000},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " off " << c.offsetX << ","
-                                    << c.offsetY);
+    SCOPED_TRACE(testing::Message()
+                 << c.w << "x" << c.h << " off " << c.offsetX << "," << c.offsetY);
     Frames f(c.w, c.h);
-    const double centreX = c.w / 2;
-    const double centreY = c.h / 2;
+    const double centreX = c.w / 2.0;
+    const double centreY = c.h / 2.0;
     f.Compose(centreX + c.offsetX, centreY + c.offsetY);
     // The source rectangle's origin, rounded as the copy rounds it.
-    const FrameCopyPlan plan = PlanFrameCopy(c.w, c.h, 100, centreX + c.offsetX,
-                                             centreY + c.offsetY);
+    const FrameCopyPlan plan =
+        PlanFrameCopy(c.w, c.h, 100, centreX + c.offsetX, centreY + c.offsetY);
     int wrong = 0;
     for (std::int32_t y = 0; y < c.h; ++y) {
       for (std::int32_t x = 0; x < c.w; ++x) {
@@ -84,7 +85,8 @@ TEST(FrameCompose, WritesEveryPixelOnceFromTheMovedFrameOrTheSnapshot) {
     }
     EXPECT_EQ(wrong, 0);
     for (std::int32_t i = 0; i < kGuard; ++i) {
-      ASSERT_EQ(f.Next[static_cast<std::size_t>(c.w) * c.h + i], kSentinel) << "written past the end";
+      ASSERT_EQ(f.Next[static_cast<std::size_t>(c.w) * c.h + i], kSentinel)
+          << "written past the end";
     }
   }
 }

@@ -75,29 +75,38 @@ class SaverModeChange : public testing::Test {
   Marzul_S saver;
 };
 
+// Waits, ticking, until the saver's window has the width given.
+bool RefittedTo(const Marzul_S& saver, int width) {
+  RECT r{};
+  wintest::Pump(3000, [&] {
+    GetWindowRect(saver.hWnd(), &r);
+    return r.right - r.left == width;
+  });
+  return r.right - r.left == width;
+}
+
 TEST_F(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
   struct Mode {
     int Width, Height;
   };
   for (const Mode m : {Mode{1024, 768}, Mode{1280, 1024}}) {
     SCOPED_TRACE(testing::Message() << m.Width << "x" << m.Height);
+    // At density 0 no tick touches the frame on show, and the screen shows
+    // this colour too: only the re-fit's snapshot can bring the desktop back.
+    saver.Display.Image().Fill(RECT{0, 0, saver.Display.Image().Width(), 768}, kSentinel);
+    saver.Display.Refresh();
     ASSERT_TRUE(SetMode(m.Width, m.Height));
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), m.Width);
-    wintest::Pump(100);  // the next tick re-fits
+    ASSERT_TRUE(RefittedTo(saver, m.Width));
     RECT r{};
     GetWindowRect(saver.hWnd(), &r);
-    EXPECT_EQ(r.right - r.left, m.Width);
     EXPECT_EQ(r.bottom - r.top, m.Height);
     ASSERT_EQ(saver.MonitorCount(), 1U);
     EXPECT_EQ(saver.Display.Image().Width(), m.Width);
     EXPECT_EQ(saver.Display.Image().Height(), m.Height);
-    // Still at density 0: what the ticks bring back from the screen is the
-    // desktop in place, where the screen shows the saver's own window. The
-    // system shrank the backdrop with the screen, so after the screen grows
-    // back only the part the saver kept of its own snapshot is the desktop.
-    saver.Display.Image().Fill(RECT{0, 0, m.Width, m.Height}, kSentinel);
-    wintest::Pump(800);
-    EXPECT_TRUE(saver.Timer1.Enabled());
+    // The snapshot of a re-fit is the desktop the saver kept where it
+    // covered the screen. The system shrank the backdrop with the screen,
+    // so after the screen grows back only that part is the desktop.
     int wrong = 0;
     for (int y = 0; y < 768; y += 7) {
       for (int x = 0; x < 1024; x += 7) {
@@ -111,6 +120,7 @@ TEST_F(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
       }
     }
     EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(saver.Timer1.Enabled());
   }
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
@@ -147,21 +157,60 @@ TEST_F(SaverModeChange, RefitsWithoutTheMessage) {
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
 }
 
-// The system repaints a blanked screen in bands, from the top: while the
-// lower half still reads black, the frames come from the frame shown, and
-// once it is repainted they come from the screen again.
-TEST_F(SaverModeChange, APartOfTheScreenNotYetRepaintedIsNeverCopied) {
-  ASSERT_TRUE(SetMode(1024, 768));
+// Through a change, while the system has not yet repainted the screen it
+// blanked (a black band over its lower half), the frames go on exactly as
+// the motion gives, from the new snapshot on; the springs are not started
+// again and the density is the user's.
+TEST_F(SaverModeChange, TheMotionGoesOnThroughTheChange) {
+  constexpr std::int16_t kDensity = 7;
+  Marzul_B::Density = kDensity;
+  saver.Timer1.SetEnabled(false);
+  // The fixture's ticks mapped the point at density 0; one tick maps it anew.
+  saver.Timer1_Timer();
+  wintest::FrameModel model(saver, kDensity);
+  const auto tick = [&] {
+    saver.Timer1_Timer();
+    model.Tick();
+    wintest::Pump(20);
+  };
+  for (int i = 0; i < 20; ++i) {
+    tick();
+  }
+  ASSERT_EQ(model.Mismatches(saver), 0) << "before the change";
   {
     const BlankBand band{0, 384, 1024, 384};
-    wintest::Pump(600);
-    EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0) << "while the lower half reads black";
+    ASSERT_TRUE(SetMode(1024, 768));
+    RECT r{};
+    for (int i = 0; i < 20 && r.right - r.left != 1024; ++i) {
+      // The tick that re-fits shows the new snapshot moved once.
+      saver.Timer1_Timer();
+      GetWindowRect(saver.hWnd(), &r);
+      if (r.right - r.left == 1024) {
+        model.Refitted(saver);
+      }
+      model.Tick();
+      wintest::Pump(20);
+    }
+    ASSERT_EQ(r.right - r.left, 1024) << "no tick re-fitted";
+    EXPECT_EQ(model.Mismatches(saver), 0) << "the tick of the re-fit";
+    int black = 0;
+    for (int y = 0; y < 768; y += 7) {
+      for (int x = 0; x < 1024; x += 7) {
+        black += saver.Display.Picture().PixelAt(x, y) != wintest::CoordinateColour(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(black, 0) << "the snapshot took what the system had not repainted";
+    for (int i = 0; i < 20; ++i) {
+      tick();
+    }
+    EXPECT_EQ(model.Mismatches(saver), 0) << "while the lower half reads black";
   }
-  wintest::Pump(200);
-  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
-  wintest::Pump(800);
-  EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0)
-      << "the sentinel stays: the screen is not read again";
+  for (int i = 0; i < 20; ++i) {
+    tick();
+  }
+  EXPECT_EQ(model.Mismatches(saver), 0) << "after the band went";
+  EXPECT_EQ(saver.Springs().PosX, model.Springs().PosX);
+  EXPECT_EQ(saver.Springs().VelX, model.Springs().VelX);
   EXPECT_TRUE(SetMode(1280, 1024));
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
 }

@@ -22,9 +22,6 @@
 
 namespace {
 
-// A colour no coordinate picture of this desktop holds.
-constexpr COLORREF kSentinel = RGB(255, 0, 255);
-
 // The layout the test display was started with (X coordinates, the first
 // monitor primary), in the system's coordinates: the primary's top left is
 // 0, 0.
@@ -88,13 +85,6 @@ class SaverOnTwoMonitors : public testing::Test {
     ASSERT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), kVirtual.Left);
     ASSERT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), kVirtual.Top);
     wintest::RecordScreenAndFlags(calls_);
-  }
-
-  static void FillEvery(Marzul_S& saver, COLORREF colour) {
-    for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
-      const rt::PersistentImage& image = saver.DisplayOn(i).Image();
-      image.Fill(RECT{0, 0, image.Width(), image.Height()}, colour);
-    }
   }
 
   wintest::ScreenAndFlagCalls calls_;
@@ -163,14 +153,18 @@ TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   wintest::Pump(200);
-  // The screen shows the snapshots; only ticks that copy each monitor back
-  // bring its desktop into its box.
-  FillEvery(saver, kSentinel);
+  // A frame equal to the last is neither made nor shown: each box keeps
+  // the very image the load showed.
+  std::vector<HDC> shown;
+  for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
+    shown.push_back(saver.DisplayOn(i).hDC());
+  }
   const float startX = saver.Springs().PosX;
   wintest::Pump(1000);
   EXPECT_NE(saver.Springs().PosX, startX) << "no tick stepped the model";
   for (std::size_t i = 0; i < kMonitors.size(); ++i) {
     const torvane::PixelRect& m = kMonitors[i];
+    EXPECT_EQ(saver.DisplayOn(i).hDC(), shown[i]) << "a tick made a frame on monitor " << i;
     for (int y = 0; y < m.Height; y += 29) {
       for (int x = 0; x < m.Width; x += 31) {
         ASSERT_EQ(saver.DisplayOn(i).Image().PixelAt(x, y), DesktopAt(m.Left + x, m.Top + y))
@@ -189,7 +183,6 @@ TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::Pump(200);
-  FillEvery(saver, kSentinel);
   saver.Timer1_Timer();
   for (std::size_t i = 0; i < kMonitors.size(); ++i) {
     const torvane::PixelRect& m = kMonitors[i];

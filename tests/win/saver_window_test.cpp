@@ -65,10 +65,7 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);  // let the window paint the snapshot on the screen
-  // Overwrite the image (the screen still shows the snapshot), so that
-  // what the tick does not write shows.
-  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
+  wintest::Pump(100);
   saver.Timer1_Timer();
   // Centred on (608, 324): the picture moves 96 left and 60 down.
   EXPECT_EQ(At(saver, 100, 100), wintest::CoordinateColour(196, 40));
@@ -80,7 +77,7 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
     for (int x = 0; x < 1024; ++x) {
       if (x >= 928 || y < 60) {
         ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << "strip at " << x << "," << y;
-      } else if (x % 17 == 0 && y % 19 == 0) {
+      } else {
         ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x + 96, y - 60)) << x << "," << y;
       }
     }
@@ -94,15 +91,15 @@ TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   wintest::Pump(100);
-  // The screen shows the snapshot; the image gets a colour of its own, so
-  // only ticks that copy the screen back bring the picture into it.
-  UpdateWindow(saver.Display.hWnd());
-  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
+  // A frame equal to the last is neither made nor shown: the image on show
+  // stays the very one the load showed.
+  const HDC shown = saver.Display.hDC();
   const float startX = saver.Springs().PosX;
   const float startY = saver.Springs().PosY;
   wintest::Pump(1000);
-  for (int y = 0; y < 768; y += 53) {
-    for (int x = 0; x < 1024; x += 59) {
+  EXPECT_EQ(saver.Display.hDC(), shown) << "a tick made a frame";
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1024; ++x) {
       ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
     }
   }
@@ -178,9 +175,11 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   wintest::Pump(200);
-  UpdateWindow(saver.Display.hWnd());
+  // At density 0 no tick touches the frame on show: only the re-fit, which
+  // shows its new snapshot, takes this colour away.
+  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
   SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
-  wintest::Pump(100);  // the next tick re-fits
+  wintest::Pump(3000, [&] { return At(saver, 0, 0) != kSentinel; });
   RECT r{};
   GetWindowRect(saver.hWnd(), &r);
   EXPECT_EQ(r.left, 0);
@@ -190,21 +189,17 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   ASSERT_EQ(saver.MonitorCount(), 1U);
   EXPECT_EQ(&saver.DisplayOn(0), &saver.Display);
   EXPECT_EQ(g_calls.GetDc, 1) << "the screen DC is taken once";
-  // The new snapshot is what the screen showed: the saver's still picture.
-  for (int y = 0; y < 768; y += 37) {
-    for (int x = 0; x < 1024; x += 41) {
+  // The new snapshot is the desktop the saver kept, not the screen, which
+  // showed the frame on show; it is the frame now too.
+  for (int y = 0; y < 768; y += 7) {
+    for (int x = 0; x < 1024; x += 7) {
       ASSERT_EQ(saver.Display.Picture().PixelAt(x, y), wintest::CoordinateColour(x, y))
           << x << "," << y;
+      ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
     }
   }
-  saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
   wintest::Pump(500);
   EXPECT_TRUE(saver.Timer1.Enabled());
-  for (int y = 0; y < 768; y += 53) {
-    for (int x = 0; x < 1024; x += 59) {
-      ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << "tick at " << x << "," << y;
-    }
-  }
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
   EXPECT_EQ(g_calls.ReleaseDc, 1);

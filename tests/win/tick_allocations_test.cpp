@@ -5,8 +5,9 @@
 // heap functions through its import table) and every GDI object and DC it
 // asks for, while the real saver ticks on the real screen, on one monitor
 // and again on two. Its memory is the images the monitors need and little
-// more. The frame copy reads big pictures in bands to keep Wine's read
-// buffers small; the bands must join into exactly the picture one copy gives.
+// more. After a warm-up the ticks take no page fault either. The snapshot
+// reads big pictures in bands to keep Wine's read buffers small; the bands
+// must join into exactly the picture one copy gives.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/process_memory.h"
+#include "runtime/banded_copy.h"
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "runtime/system_api.h"
@@ -26,7 +28,6 @@
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
-#include "warp/warp_frame_copy.h"
 
 namespace {
 
@@ -201,33 +202,19 @@ struct Counts {
   long Heap = 0;
   long Gdi = 0;
   long Dc = 0;
-  // Growth of the GDI and USER handles the system holds for this process
-  // (always 0 under Wine, which does not keep them; on Windows a handle
-  // leaked per tick shows here).
-  long GuiGdi = 0;
-  long GuiUser = 0;
   long GdiDeleted = 0;
+  long long PageFaults = 0;
 };
-
-long GuiHandles(DWORD kind) {
-  return static_cast<long>(GetGuiResources(GetCurrentProcess(), kind));
-}
 
 template <typename Run>
 Counts CountDuring(Run run) {
-  const long gdi = GuiHandles(GR_GDIOBJECTS);
-  const long user = GuiHandles(GR_USEROBJECTS);
   g_newCalls = g_heapCalls = g_gdiCreations = g_dcRequests = g_gdiDeletions = 0;
+  const long long faults = measure::PageFaultsNow();
   g_counting = true;
   run();
   g_counting = false;
-  return Counts{g_newCalls.load(),
-                g_heapCalls.load(),
-                g_gdiCreations.load(),
-                g_dcRequests.load(),
-                GuiHandles(GR_GDIOBJECTS) - gdi,
-                GuiHandles(GR_USEROBJECTS) - user,
-                g_gdiDeletions.load()};
+  return Counts{g_newCalls.load(),   g_heapCalls.load(),    g_gdiCreations.load(),
+                g_dcRequests.load(), g_gdiDeletions.load(), measure::PageFaultsNow() - faults};
 }
 
 void PumpWaiting() {
@@ -261,12 +248,12 @@ TEST(SaverMemory, IsTheImagesTheMonitorsNeedAndAtMostEightMiBMore) {
     PumpWaiting();
   }
   const double used = PrivateMiB() - before;
-  // Two images a monitor: the picture on show and the snapshot it
-  // restores from, 4 bytes a pixel.
+  // Three images a monitor: the frame on show, the one the next frame is
+  // made in, and the snapshot, 4 bytes a pixel.
   double images = 0.0;
   for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
     const rt::PersistentImage& image = saver.DisplayOn(i).Image();
-    images += 2.0 * 4.0 * image.Width() * image.Height() / 1048576.0;
+    images += 3.0 * 4.0 * image.Width() * image.Height() / 1048576.0;
   }
   EXPECT_EQ(saver.MonitorCount(), static_cast<std::size_t>(GetSystemMetrics(SM_CMONITORS)));
   EXPECT_GE(used, images) << "the measure does not see the images";
@@ -298,6 +285,17 @@ class TickAllocations : public testing::Test {
     ASSERT_GE(probe.Heap, 1);
     ASSERT_EQ(probe.Gdi, 1);
     ASSERT_EQ(probe.Dc, 1);
+    // Fresh memory touched faults: the fault count counts.
+    const Counts touched = CountDuring([] {
+      constexpr SIZE_T kBytes = 1 << 20;
+      auto* fresh = static_cast<volatile char*>(
+          VirtualAlloc(nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+      for (SIZE_T i = 0; fresh != nullptr && i < kBytes; i += 4096) {
+        fresh[i] = 1;
+      }
+      VirtualFree(const_cast<char*>(fresh), 0, MEM_RELEASE);
+    });
+    ASSERT_GE(touched.PageFaults, 200);
   }
 
   wintest::SystemRestorer restorer_;
@@ -308,8 +306,6 @@ void ExpectNothingMade(const Counts& counts) {
   EXPECT_EQ(counts.Heap, 0) << "heap allocations during the ticks";
   EXPECT_EQ(counts.Gdi, 0) << "GDI objects made during the ticks";
   EXPECT_EQ(counts.Dc, 0) << "device contexts asked for during the ticks";
-  EXPECT_LE(counts.GuiGdi, 0) << "GDI handles the system holds grew";
-  EXPECT_LE(counts.GuiUser, 0) << "USER handles the system holds grew";
 }
 
 TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
@@ -326,13 +322,18 @@ TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
     const auto startY = saver.Springs().PixelY;
     // Each tick by hand is followed by its repaint and a pass of the message
     // loop, as under the saver's own timer.
-    ExpectNothingMade(CountDuring([&saver] {
-      for (int i = 0; i < 400; ++i) {
+    const auto ticks = [&saver](int count) {
+      for (int i = 0; i < count; ++i) {
         saver.Timer1_Timer();
         RepaintEvery(saver);
         PumpWaiting();
       }
-    }));
+    };
+    // The warm-up: Wine's buffers for the window's pixels reach their size.
+    ticks(100);
+    const Counts counts = CountDuring([&ticks] { ticks(400); });
+    ExpectNothingMade(counts);
+    EXPECT_EQ(counts.PageFaults, 0) << "page faults in 400 ticks after the warm-up";
     if (density != 0) {
       EXPECT_TRUE(saver.Springs().PixelX != startX || saver.Springs().PixelY != startY);
     }
@@ -415,7 +416,7 @@ TEST_F(TickAllocations, TicksInTheSaversOwnLoopAllocateNothing) {
   EXPECT_NE(saver.Springs().PixelX, startX) << "the timer did not tick";
 }
 
-// A picture box several bands of the copy (1 MiB of pixels each) high.
+// A picture box several bands of the read (1 MiB of pixels each) high.
 class BigHost : public rt::Form {
  public:
   static constexpr int kWidth = 1300;
@@ -442,7 +443,10 @@ std::uint32_t AsPixel(COLORREF c) {
   return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
-TEST(FrameCopyBands, JoinWithoutASeamIntoTheShiftedPicture) {
+// The snapshot reads the screen in bands (1 MiB of pixels each) to keep
+// Wine's read buffers small: the bands must join into exactly the picture
+// one copy gives, from any origin.
+TEST(SnapshotBands, JoinWithoutASeamIntoThePicture) {
   BigHost host;
   ASSERT_TRUE(host.Load());
   constexpr int w = BigHost::kWidth;
@@ -450,30 +454,21 @@ TEST(FrameCopyBands, JoinWithoutASeamIntoTheShiftedPicture) {
   HBITMAP picture = wintest::MakeCoordinateBitmap(w, h);
   HDC source = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(source, picture);
-  BitBlt(host.Display.hDC(), 0, 0, w, h, source, 0, 0, SRCCOPY);
-  host.Display.SetPictureFromImage();
-  // Shifts both ways and none; each copy starts from an image of a colour
-  // the picture does not hold, so every pixel checked was put there by the
-  // copy or by the restore of the background.
-  const POINT shifts[] = {{13, -7}, {-5, 11}, {0, 0}};
-  constexpr int centreX = w / 2;
-  constexpr int centreY = h / 2;
-  for (const POINT shift : shifts) {
-    SCOPED_TRACE(testing::Message() << shift.x << "," << shift.y);
+  const POINT origins[] = {{13, 7}, {0, 0}, {0, 500}};
+  for (const POINT from : origins) {
+    SCOPED_TRACE(testing::Message() << from.x << "," << from.y);
+    // A colour the picture does not hold, where the read does not reach.
     host.Display.Image().Fill(RECT{0, 0, w, h}, RGB(255, 0, 255));
-    torvane::WarpFrameCopy(host.Display, source, {0, 0, w, h}, centreX + shift.x, centreY + shift.y,
-                           100);
+    const torvane::PixelRect to{0, 0, w - from.x, h - from.y};
+    rt::CopyInBands(host.Display.hDC(), to, source, from.x, from.y);
     GdiFlush();
     const std::uint32_t* pixels = host.Display.Image().Pixels();
     int wrong = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const int fromX = x + shift.x;
-        const int fromY = y + shift.y;
-        const bool copied = fromX >= 0 && fromX < w && fromY >= 0 && fromY < h;
-        // Where the source ran out, the background (the same picture) stays.
+        const bool read = x < to.Width && y < to.Height;
         const COLORREF expected =
-            copied ? wintest::CoordinateColour(fromX, fromY) : wintest::CoordinateColour(x, y);
+            read ? wintest::CoordinateColour(x + from.x, y + from.y) : RGB(255, 0, 255);
         if (pixels[static_cast<std::size_t>(y) * w + x] != AsPixel(expected) && ++wrong <= 5) {
           ADD_FAILURE() << "pixel " << x << "," << y;
         }

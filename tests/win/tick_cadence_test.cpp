@@ -55,16 +55,16 @@ HANDLE WINAPI NoWaitableTimer(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD flags, DWORD
 BOOL WINAPI NoSystemFlags(UINT, UINT, PVOID, UINT) { return TRUE; }
 
 // --- Tick times. The timer reads the clock when it decides to run a tick,
-// and the tick then starts with the frame copy into the primary monitor's
-// picture box, which first sets how the box's image takes a stretched copy.
-// A tick's time is that reading: the last one this program's code made
-// before the copy (what comes between may be preempted on a busy machine;
-// the reading is what the timer went by).
+// and the tick then starts with the frame on the primary monitor, which
+// first flushes GDI's batch before it touches the images' pixels (nothing
+// else in the saver's loop does). A tick's time is that reading: the last
+// one this program's code made before the frame (what comes between may be
+// preempted on a busy machine; the reading is what the timer went by).
 
 std::vector<double> g_tickStarts;
-HDC g_primaryBox = nullptr;
+bool g_watchingSaver = false;
 LARGE_INTEGER g_lastReading{};
-int(WINAPI* g_realStretchMode)(HDC, int) = nullptr;
+BOOL(WINAPI* g_realFlush)() = nullptr;
 BOOL(WINAPI* g_realCounter)(LARGE_INTEGER*) = nullptr;
 
 BOOL WINAPI RememberedCounter(LARGE_INTEGER* count) {
@@ -82,11 +82,13 @@ double InMs(const LARGE_INTEGER& count) {
   return static_cast<double>(count.QuadPart) / perMs;
 }
 
-int WINAPI TimedStretchMode(HDC dc, int mode) {
-  if (dc == g_primaryBox && g_primaryBox != nullptr) {
-    g_tickStarts.push_back(InMs(g_lastReading));
+BOOL WINAPI TimedFlush() {
+  // One flush a monitor: a tick is told by the timer's reading before it.
+  const double reading = InMs(g_lastReading);
+  if (g_watchingSaver && (g_tickStarts.empty() || g_tickStarts.back() != reading)) {
+    g_tickStarts.push_back(reading);
   }
-  return g_realStretchMode(dc, mode);
+  return g_realFlush();
 }
 
 double NowMs() {
@@ -97,15 +99,15 @@ double NowMs() {
 
 bool WatchTickStarts() {
   static const bool watching = [] {
-    void* stretch = nullptr;
+    void* flush = nullptr;
     void* counter = nullptr;
-    if (!wintest::ReplaceImport("gdi32.dll", "SetStretchBltMode",
-                                reinterpret_cast<void*>(&TimedStretchMode), &stretch) ||
+    if (!wintest::ReplaceImport("gdi32.dll", "GdiFlush", reinterpret_cast<void*>(&TimedFlush),
+                                &flush) ||
         !wintest::ReplaceImport("kernel32.dll", "QueryPerformanceCounter",
                                 reinterpret_cast<void*>(&RememberedCounter), &counter)) {
       return false;
     }
-    g_realStretchMode = reinterpret_cast<int(WINAPI*)(HDC, int)>(stretch);
+    g_realFlush = reinterpret_cast<BOOL(WINAPI*)()>(flush);
     g_realCounter = reinterpret_cast<BOOL(WINAPI*)(LARGE_INTEGER*)>(counter);
     return true;
   }();
@@ -205,7 +207,7 @@ TEST_F(TickCadence, TheSaverTicksEvery20MsInItsOwnLoopOnEachPath) {
       EXPECT_EQ(g_asked[i].flags, c.asked[i].flags) << i;
       EXPECT_EQ(g_asked[i].given, c.asked[i].given) << i;
     }
-    g_primaryBox = saver.Display.hDC();
+    g_watchingSaver = true;
     // Half a second to settle, five seconds read, then a click ends it, as
     // a user ends it.
     const double start = NowMs();
@@ -215,7 +217,7 @@ TEST_F(TickCadence, TheSaverTicksEvery20MsInItsOwnLoopOnEachPath) {
     click.SetEnabled(true);
     EXPECT_EQ(rt::RunMessageLoop(), 0);
     EXPECT_FALSE(saver.Loaded());
-    g_primaryBox = nullptr;
+    g_watchingSaver = false;
     const Cadence cadence = CadenceOf(g_tickStarts, start + 500.0, start + 5500.0);
     EXPECT_NEAR(cadence.median, 20.0, 0.5) << "median period, ms";
     ExpectEven(cadence);

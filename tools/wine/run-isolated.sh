@@ -61,7 +61,9 @@ fi
 export TORVANE_TEST_WORK=$work TORVANE_TEST_SCREEN=$screen TORVANE_TEST_MONITORS=$monitors
 export TORVANE_TEST_DPI=$dpi
 
-"$@"
+# The command's Linux process id goes with it (exec keeps it, through wine's
+# own execs too), so a Windows program can find its page faults in /proc.
+sh -c 'export TORVANE_UNIX_PID=$$; exec "$@"' command "$@"
 status=$?
 
 stop_xvfb

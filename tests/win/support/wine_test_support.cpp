@@ -1,6 +1,9 @@
 #include "tests/win/support/wine_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -360,6 +363,76 @@ void MoveMouse(POINT screen) {
   input.mi.dwFlags = MOUSEEVENTF_MOVE;
   SendInput(1, &input, sizeof input);
   PumpUntilIdle(150);
+}
+
+}  // namespace wintest
+
+namespace wintest {
+
+FrameModel::FrameModel(const Marzul_S& saver, std::int16_t density)
+    : density_(density), springs_(saver.Springs()) {
+  for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
+    frames_.push_back(OfImage(saver.DisplayOn(i).Image()));
+    snapshots_.push_back(OfImage(saver.DisplayOn(i).Picture()));
+  }
+}
+
+void FrameModel::Refitted(const Marzul_S& saver) {
+  snapshots_.clear();
+  for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
+    snapshots_.push_back(OfImage(saver.DisplayOn(i).Picture()));
+  }
+  frames_ = snapshots_;
+}
+
+void FrameModel::Tick() {
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    const Pixels& shown = frames_[i];
+    const Pixels& snapshot = snapshots_[i];
+    const int w = shown.Width;
+    const int h = shown.Height;
+    // The centre and the point as the saver rounds them: half to even.
+    const auto centreX = static_cast<std::int16_t>(std::nearbyint(w / 2.0));
+    const auto centreY = static_cast<std::int16_t>(std::nearbyint(h / 2.0));
+    torvane::PixelPoint point;
+    torvane::MapToPixels(springs_, density_, centreX, centreY, point);
+    const int fromX = static_cast<int>(std::nearbyint(point.X - w / 2.0));
+    const int fromY = static_cast<int>(std::nearbyint(point.Y - h / 2.0));
+    Pixels next = shown;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int sx = x + fromX;
+        const int sy = y + fromY;
+        const bool moved = sx >= 0 && sx < w && sy >= 0 && sy < h;
+        next.Data[static_cast<std::size_t>(y) * w + x] =
+            moved ? shown.At(sx, sy) : snapshot.At(x, y);
+      }
+    }
+    frames_[i] = std::move(next);
+  }
+  torvane::StepMotion(springs_, density_);
+}
+
+int FrameModel::Mismatches(const Marzul_S& saver) const {
+  int wrong = 0;
+  for (std::size_t i = 0; i < frames_.size() && i < saver.MonitorCount(); ++i) {
+    const Pixels shown = OfImage(saver.DisplayOn(i).Image());
+    const Pixels& expected = frames_[i];
+    if (shown.Width != expected.Width || shown.Height != expected.Height) {
+      ADD_FAILURE() << "monitor " << i << " is " << shown.Width << "x" << shown.Height;
+      ++wrong;
+      continue;
+    }
+    for (int y = 0; y < shown.Height; ++y) {
+      for (int x = 0; x < shown.Width; ++x) {
+        if (shown.At(x, y) != expected.At(x, y) && ++wrong <= 3) {
+          ADD_FAILURE() << "monitor " << i << " at " << x << "," << y << ": " << std::hex
+                        << shown.At(x, y) << " instead of " << expected.At(x, y);
+        }
+      }
+    }
+  }
+  return wrong;
 }
 
 }  // namespace wintest

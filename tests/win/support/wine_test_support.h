@@ -13,6 +13,8 @@
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
 #include "runtime/system_api.h"
+#include "saver/marzul_s.h"
+#include "warp/spring_model.h"
 
 namespace wintest {
 
@@ -146,6 +148,35 @@ class SystemRestorer {
   ~SystemRestorer() { rt::System() = rt::RealSystem(); }
   SystemRestorer(const SystemRestorer&) = delete;
   SystemRestorer& operator=(const SystemRestorer&) = delete;
+};
+
+}  // namespace wintest
+
+namespace wintest {
+
+// The saver's frames as the motion makes them, kept beside a real saver and
+// written pixel by pixel, apart from the saver's own code: each tick moves
+// each monitor's frame by the springs' offset from that monitor's centre,
+// and the strips the move uncovers show the monitor's snapshot in place.
+class FrameModel {
+ public:
+  // From what the saver shows now and its springs as they are.
+  FrameModel(const Marzul_S& saver, std::int16_t density);
+  // The saver re-fitted in the tick just run: the frames start again from
+  // its new snapshots, which that tick moved; the springs go on.
+  void Refitted(const Marzul_S& saver);
+  // The frames after one more tick.
+  void Tick();
+  // Pixels of the saver's frames that differ from the model's (the first
+  // few are reported as failures).
+  int Mismatches(const Marzul_S& saver) const;
+  const torvane::SpringState& Springs() const { return springs_; }
+
+ private:
+  std::int16_t density_;
+  torvane::SpringState springs_;
+  std::vector<Pixels> frames_;
+  std::vector<Pixels> snapshots_;
 };
 
 }  // namespace wintest

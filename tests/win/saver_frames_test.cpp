@@ -1,0 +1,174 @@
+// also on monitors: 1280x1024+0+0,1024x768+1280+0
+// The saver makes every frame from the frame it shows: frame after frame
+// exactly what the motion gives, at a density of the user's own, whatever
+// other window comes and goes above it; and no tick reads the screen.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <utility>
+
+#include "saver/marzul_s.h"
+#include "startup/marzul_b.h"
+#include "tests/win/support/wine_test_support.h"
+
+namespace {
+
+// Not the default 3: a density the saver ignored would show.
+constexpr std::int16_t kDensity = 7;
+
+// Each tick by hand, then its repaint and a pass of the message loop.
+void TickAndShow(Marzul_S& saver) {
+  saver.Timer1_Timer();
+  for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
+    UpdateWindow(saver.DisplayOn(i).hWnd());
+  }
+  wintest::Pump(20);
+}
+
+LRESULT CALLBACK RedWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT r{};
+    GetClientRect(window, &r);
+    SetDCBrushColor(reinterpret_cast<HDC>(wParam), RGB(255, 0, 0));
+    FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    return 1;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A notification-like window above the saver, over part of every monitor.
+HWND ShowWindowAbove(const Marzul_S& saver) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RedWindow;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"above the saver";
+  RegisterClassW(&wc);
+  RECT r{};
+  GetWindowRect(saver.hWnd(), &r);
+  HWND above = CreateWindowExW(
+      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, r.left + 300,
+      r.top + 200, r.right - r.left - 600, 300, nullptr, nullptr, wc.hInstance, nullptr);
+  UpdateWindow(above);
+  return above;
+}
+
+TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
+  wintest::Backdrop backdrop(
+      GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+      GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  Marzul_B::Density = kDensity;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  saver.Timer1.SetEnabled(false);
+  wintest::Pump(100);
+  wintest::FrameModel model(saver, kDensity);
+  // Before, during (a second) and after the window above.
+  for (const int stage : {0, 1, 2}) {
+    SCOPED_TRACE(stage);
+    HWND above = stage == 1 ? ShowWindowAbove(saver) : nullptr;
+    for (int tick = 0; tick < 50; ++tick) {
+      TickAndShow(saver);
+      model.Tick();
+      ASSERT_EQ(model.Mismatches(saver), 0) << "tick " << tick;
+    }
+    if (above != nullptr) {
+      DestroyWindow(above);
+    }
+  }
+  EXPECT_EQ(saver.Springs().PosX, model.Springs().PosX);
+  EXPECT_EQ(saver.Springs().PosY, model.Springs().PosY);
+  // The screen shows the last frame, where the window was too.
+  wintest::PumpUntilIdle(50);
+  for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
+    const rt::PictureBox& box = saver.DisplayOn(i);
+    const wintest::Pixels frame = wintest::OfImage(box.Image());
+    const wintest::Pixels screen = wintest::OfWindow(box.hWnd());
+    ASSERT_EQ(screen.Data.size(), frame.Data.size());
+    int differing = 0;
+    for (std::size_t p = 0; p < frame.Data.size(); ++p) {
+      differing += frame.Data[p] != screen.Data[p] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "monitor " << i;
+  }
+}
+
+// --- Reads of the screen: every call of this program that can read a DC,
+// counted when the DC read is the saver's screen DC.
+
+HDC g_screen = nullptr;
+std::atomic<int> g_screenReads{0};
+
+void CountIfScreen(HDC source) {
+  if (source != nullptr && source == g_screen) {
+    ++g_screenReads;
+  }
+}
+
+BOOL(WINAPI* g_bitBlt)(HDC, int, int, int, int, HDC, int, int, DWORD) = nullptr;
+BOOL(WINAPI* g_stretchBlt)(HDC, int, int, int, int, HDC, int, int, int, int, DWORD) = nullptr;
+
+BOOL WINAPI CountedBitBlt(HDC to, int x, int y, int w, int h, HDC from, int fx, int fy, DWORD op) {
+  CountIfScreen(from);
+  return g_bitBlt(to, x, y, w, h, from, fx, fy, op);
+}
+BOOL WINAPI CountedStretchBlt(HDC to, int x, int y, int w, int h, HDC from, int fx, int fy, int fw,
+                              int fh, DWORD op) {
+  CountIfScreen(from);
+  return g_stretchBlt(to, x, y, w, h, from, fx, fy, fw, fh, op);
+}
+
+template <typename Function>
+bool Replace(const char* name, Function replacement, Function& original) {
+  void* was = nullptr;
+  if (!wintest::ReplaceImport("gdi32.dll", name, reinterpret_cast<void*>(replacement), &was)) {
+    return false;
+  }
+  original = reinterpret_cast<Function>(was);
+  return true;
+}
+
+// The screen DC, as the system hands it, seen before the saver gets it.
+HDC WINAPI RememberedScreenDc(HWND window) {
+  g_screen = rt::RealSystem().GetDC(window);
+  return g_screen;
+}
+
+TEST(SaverFrames, OnlyTheSnapshotsReadTheScreen) {
+  ASSERT_TRUE(Replace("BitBlt", &CountedBitBlt, g_bitBlt));
+  ASSERT_TRUE(Replace("StretchBlt", &CountedStretchBlt, g_stretchBlt));
+  // The other calls that read a DC's pixels are not imported at all.
+  void* none = nullptr;
+  for (const char* reader : {"GetPixel", "GetDIBits", "StretchDIBits", "PlgBlt", "MaskBlt"}) {
+    EXPECT_FALSE(wintest::ReplaceImport("gdi32.dll", reader, nullptr, &none)) << reader;
+  }
+  wintest::SystemRestorer restorer;
+  rt::System().GetDC = RememberedScreenDc;
+  Marzul_B::Density = kDensity;
+  g_screenReads = 0;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  ASSERT_EQ(saver.ScreenDC(), g_screen);
+  // The seam sees reads: the snapshot's.
+  EXPECT_GT(g_screenReads.load(), 0) << "the load read no screen";
+  g_screenReads = 0;
+  wintest::Pump(600);
+  EXPECT_EQ(g_screenReads.load(), 0) << "ticks read the screen";
+  // A re-fit takes its snapshot again; the ticks after it read nothing.
+  SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, 0);
+  wintest::Pump(3000, [] { return g_screenReads.load() > 0; });
+  EXPECT_GT(g_screenReads.load(), 0) << "the re-fit took no snapshot";
+  g_screenReads = 0;
+  wintest::Pump(600);
+  EXPECT_EQ(g_screenReads.load(), 0) << "ticks after the re-fit read the screen";
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+  for (const auto& [name, original] :
+       {std::pair<const char*, void*>{"BitBlt", reinterpret_cast<void*>(g_bitBlt)},
+        {"StretchBlt", reinterpret_cast<void*>(g_stretchBlt)}}) {
+    void* counted = nullptr;
+    wintest::ReplaceImport("gdi32.dll", name, original, &counted);
+  }
+}
+
+}  // namespace
