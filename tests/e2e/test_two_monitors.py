@@ -183,7 +183,7 @@ def one_run(t, number, name, args, ini):
     saver.stop()
     t.keep(saver.trace, "relay-run%d.txt" % number)
     if args:
-        one_monitor.check_calls(t, name, saver, clicked=True)
+        one_monitor.check_calls(t, name, saver, clicked=True, still=ini is not None)
     else:
         check_test_run_calls(t, name, saver)
     t.stop_backdrop()
