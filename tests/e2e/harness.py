@@ -75,6 +75,9 @@ WINE_START_LIMIT_S = 30
 SPI_SETSCREENSAVEACTIVE = 17
 SPI_SETSCREENSAVERRUNNING = 97
 HWND_TOPMOST = -1
+# The density without a Torvane.ini. Its spring point is off every centre
+# the tests use in the first 30,000 ticks, so each tick shows a frame.
+DEFAULT_DENSITY = 3
 
 
 def coordinate_colour(x, y):
@@ -166,6 +169,17 @@ def spring_offsets(density, count, centre):
         vx, vy = _f32(ax * step + vx), _f32(ay * step + vy)
         px, py = _f32(vx * step + px), _f32(vy * step + py)
     return offsets
+
+
+def moved_area(offset, width, height):
+    """Where a frame's moved part lands on a width x height monitor, as
+    (left, top, right, bottom), when the point lies offset (dx, dy) from the
+    monitor's centre: pixel (x, y) takes the last frame's (x + dx, y + dy);
+    the rest of the frame is the snapshot's strips. None when nothing moves
+    in, (0, 0, width, height) when nothing is left to strips."""
+    dx, dy = offset
+    left, top, right, bottom = max(0, -dx), max(0, -dy), min(width, width - dx), min(height, height - dy)
+    return (left, top, right, bottom) if left < right and top < bottom else None
 
 
 def frames_moves(offsets, frame, shown, skip=2):
@@ -426,27 +440,6 @@ class Relay:
             else:
                 per_box[box].append(c)
         return list(per_box.values())
-
-    def copied_areas(self):
-        """What each saver tick copied: per SetStretchBltMode (one a tick),
-        the bounding box (left, top, right, bottom) of the StretchBlt
-        destinations that follow it, or None when it copied nothing. Needs
-        gdi32.StretchBlt in the relay list."""
-        return [area for _, area in self.frame_copies()]
-
-    def frame_copies(self):
-        """Each frame copy (one SetStretchBltMode each) as (target DC, the
-        bounding box of the StretchBlt destinations that follow it, or None)."""
-        copies = []
-        for c in self.named("SetStretchBltMode", "StretchBlt"):
-            if c.name == "SetStretchBltMode":
-                copies.append((c.handle(0), None))
-            elif copies:
-                x, y, w, h = (_signed(c.arg(n)) for n in (1, 2, 3, 4))
-                target, box = copies[-1]
-                box = box or (x, y, x + w, y + h)
-                copies[-1] = (target, (min(box[0], x), min(box[1], y), max(box[2], x + w), max(box[3], y + h)))
-        return copies
 
     def mentions(self, needle):
         """Calls with a string argument that contains needle (case-insensitive)."""

@@ -54,27 +54,37 @@ def check_still_picture(t, name, shot):
 
 
 def screenshot_of_ticks(t, saver, name):
-    """A screenshot, with the numbers of the ticks run before it began and
-    by the time it ended: the frame it shows is one of those."""
+    """A screenshot, with the numbers of the frames shown before it began
+    and by the time it ended: the frame it shows is one of those."""
     first = saver.ticks_so_far()
     shot = t.screenshot(name)
     return shot, (first, saver.ticks_so_far())
 
 
+def moved_areas(ticks, width, height):
+    """Where the moved part of each frame that may be on the screen landed
+    (those shown while the screenshot was taken, with one frame of margin
+    either side: the repaint follows the frame), by the spring motion from
+    the monitor's centre; a frame that moves the whole screen leaves no
+    strip to check."""
+    first, last = ticks
+    offsets = h.spring_offsets(h.DEFAULT_DENSITY, last + 1, (round(width / 2), round(height / 2)))
+    areas = [h.moved_area(offsets[k - 1], width, height) for k in range(max(first - 1, 1), last + 2)]
+    return [a for a in areas if a != (0, 0, width, height)]
+
+
 def check_strips(t, name, saver, shot, ticks):
     """Every frame is the previous one moved, so its pixels are desktop
     colours wherever they came from; only the strips the move uncovers must
-    show the desktop in place. Outside what the tick on the screen copied
-    (one of those run while the screenshot was taken), every pixel must be
-    the desktop's own."""
-    screen = (0, 0, h.SCREEN_W, h.SCREEN_H)
+    show the desktop in place. Outside where the moved part of the frame on
+    the screen landed, every pixel must be the desktop's own."""
     first, last = ticks
-    shown = [a for a in saver.relay().copied_areas()[max(first - 2, 0):last + 1] if a != screen]
-    wrong = [h.out_of_place(shot, t.backdrop_image, area) for area in shown]
+    areas = moved_areas(ticks, h.SCREEN_W, h.SCREEN_H)
+    wrong = [h.out_of_place(shot, t.backdrop_image, area) for area in areas]
     t.results.check("%s: the strips the moved picture leaves show the desktop in place" % name,
                     bool(wrong) and min(wrong) == 0,
-                    "fewest misplaced pixels outside a tick's copy %s, of %d ticks (%d to %d)"
-                    % (min(wrong) if wrong else "-", len(shown), first - 1, last + 1))
+                    "fewest misplaced pixels outside a frame's moved part %s, of %d frames (%d to %d)"
+                    % (min(wrong) if wrong else "-", len(areas), max(first - 1, 1), last + 1))
 
 
 def check_drifting_picture(t, name, saver, shot, ticks):
@@ -238,4 +248,4 @@ def body(t):
 
 
 if __name__ == "__main__":
-    h.main("run_mode", body, relay_also=["gdi32.StretchBlt"])
+    h.main("run_mode", body)
