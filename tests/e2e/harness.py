@@ -52,7 +52,9 @@ DENSITY_KEY = "次元密度".encode("cp932")
 
 # The calls the tests observe. Only calls made by the program itself are
 # traced (Wine leaves out calls between its own DLLs), and only by processes
-# started with relay on. gdi32.SetStretchBltMode runs once per saver tick.
+# started with relay on. A frame the saver shows is one InvalidateRect on
+# its monitor's picture box; a re-fit moves each box (MoveWindow) before it
+# invalidates it to show the snapshot again.
 RELAY_INCLUDE = ";".join([
     "user32.FindWindowA", "user32.FindWindowW", "user32.GetWindowRect", "user32.SetParent",
     "user32.ShowCursor", "user32.SystemParametersInfoA", "user32.SystemParametersInfoW",
@@ -63,7 +65,7 @@ RELAY_INCLUDE = ";".join([
     "kernel32.GetPrivateProfileIntA", "kernel32.GetPrivateProfileIntW",
     "kernel32.WritePrivateProfileStringA", "kernel32.WritePrivateProfileStringW",
     "kernel32.CreateFileA", "kernel32.CreateFileW", "kernelbase.CreateFileA", "kernelbase.CreateFileW",
-    "gdi32.SetStretchBltMode",
+    "user32.InvalidateRect", "user32.MoveWindow",
 ])
 
 # How long Wine may take to start a program on a loaded machine, before the
@@ -72,6 +74,10 @@ WINE_START_LIMIT_S = 30
 
 SPI_SETSCREENSAVEACTIVE = 17
 SPI_SETSCREENSAVERRUNNING = 97
+HWND_TOPMOST = -1
+# The density without a Torvane.ini. Its spring point is off every centre
+# the tests use in the first 30,000 ticks, so each tick shows a frame.
+DEFAULT_DENSITY = 3
 
 
 def coordinate_colour(x, y):
@@ -163,6 +169,17 @@ def spring_offsets(density, count, centre):
         vx, vy = _f32(ax * step + vx), _f32(ay * step + vy)
         px, py = _f32(vx * step + px), _f32(vy * step + py)
     return offsets
+
+
+def moved_area(offset, width, height):
+    """Where a frame's moved part lands on a width x height monitor, as
+    (left, top, right, bottom), when the point lies offset (dx, dy) from the
+    monitor's centre: pixel (x, y) takes the last frame's (x + dx, y + dy);
+    the rest of the frame is the snapshot's strips. None when nothing moves
+    in, (0, 0, width, height) when nothing is left to strips."""
+    dx, dy = offset
+    left, top, right, bottom = max(0, -dx), max(0, -dy), min(width, width - dx), min(height, height - dy)
+    return (left, top, right, bottom) if left < right and top < bottom else None
 
 
 def frames_moves(offsets, frame, shown, skip=2):
@@ -384,26 +401,45 @@ class Relay:
         desktops = {c.retval for c in self.named("GetDesktopWindow") if c.retval is not None} | {0}
         return [(take, releases) for take, releases in self.dc_lifetimes() if take.handle(0) in desktops]
 
-    def copied_areas(self):
-        """What each saver tick copied: per SetStretchBltMode (one a tick),
-        the bounding box (left, top, right, bottom) of the StretchBlt
-        destinations that follow it, or None when it copied nothing. Needs
-        gdi32.StretchBlt in the relay list."""
-        return [area for _, area in self.frame_copies()]
+    def saver_window(self):
+        """The handle of the saver's window (titled Marzul_Main), or None."""
+        made = [c.retval for c in self.named("CreateWindowExW", "CreateWindowExA")
+                if c.text(2) == SAVER_TITLE and c.retval]
+        return made[0] if made else None
 
-    def frame_copies(self):
-        """Each frame copy (one SetStretchBltMode each) as (target DC, the
-        bounding box of the StretchBlt destinations that follow it, or None)."""
-        copies = []
-        for c in self.named("SetStretchBltMode", "StretchBlt"):
-            if c.name == "SetStretchBltMode":
-                copies.append((c.handle(0), None))
-            elif copies:
-                x, y, w, h = (_signed(c.arg(n)) for n in (1, 2, 3, 4))
-                target, box = copies[-1]
-                box = box or (x, y, x + w, y + h)
-                copies[-1] = (target, (min(box[0], x), min(box[1], y), max(box[2], x + w), max(box[3], y + h)))
-        return copies
+    def boxes(self):
+        """The saver's picture boxes, one a monitor: the child windows it
+        created in its window, in order (the primary monitor's first)."""
+        window = self.saver_window()
+        return [c.retval for c in self.named("CreateWindowExW", "CreateWindowExA")
+                if window is not None and c.handle(8) == window and c.retval]
+
+    def shown_topmost(self):
+        """The call that put the saver's shown window topmost (SetWindowPos
+        with HWND_TOPMOST), or None."""
+        window = self.saver_window()
+        calls = [c for c in self.named("SetWindowPos")
+                 if window is not None and c.handle(0) == window and _signed(c.arg(1)) == HWND_TOPMOST]
+        return calls[0] if calls else None
+
+    def frames(self):
+        """The frames the saver showed once its window was shown: per box
+        (in boxes() order) the InvalidateRect calls on it, but for the one a
+        re-fit makes after moving the box (the snapshot, no frame)."""
+        shown = self.shown_topmost()
+        per_box = {box: [] for box in self.boxes()}
+        moved = set()
+        for c in self.named("MoveWindow", "InvalidateRect"):
+            box = c.handle(0)
+            if shown is None or c.seq < shown.seq or box not in per_box:
+                continue
+            if c.name == "MoveWindow":
+                moved.add(box)
+            elif box in moved:
+                moved.discard(box)
+            else:
+                per_box[box].append(c)
+        return list(per_box.values())
 
     def mentions(self, needle):
         """Calls with a string argument that contains needle (case-insensitive)."""
@@ -425,10 +461,48 @@ class Relay:
             [c for c in self.mentions("torvane.ini") if c.name.startswith("CreateFile")]
 
 
-def count_in_file(path, needle):
-    """Occurrences of needle in a growing trace file, read as it is now."""
-    with open(path, "rb") as f:
-        return f.read().count(needle.encode())
+class FrameCounter:
+    """Counts the frames shown on the primary monitor (one a tick) in a
+    saver's growing relay trace, as Relay.frames() does, reading only what
+    was added since the last look (a long soak writes tens of megabytes)."""
+
+    def __init__(self, path):
+        self.path, self.offset, self.count, self.tail = path, 0, 0, b""
+        self.frame = self.refit = None
+
+    def _find_start(self):
+        """Once the trace shows the window topmost: the needles for the
+        primary box, and the offset after that call."""
+        relay = Relay(self.path)
+        boxes, shown = relay.boxes(), relay.shown_topmost()
+        if not boxes or shown is None:
+            return False
+        with open(self.path, "rb") as f:
+            text = f.read()
+        start = re.search(rb"(?m)^%s:Call user32\.SetWindowPos\(0*%x,f+," % (relay.main_tid.encode(),
+                                                                             relay.saver_window()), text)
+        line_end = text.index(b"\n", start.end())
+        self.offset, self.tail = line_end + 1, b"\n"
+        prefix = b"\n" + relay.main_tid.encode() + b":Call user32."
+        self.frame = prefix + b"InvalidateRect(%08x," % boxes[0]
+        self.refit = prefix + b"MoveWindow(%08x," % boxes[0]
+        return True
+
+    def __call__(self):
+        if self.frame is None and not self._find_start():
+            return 0
+        with open(self.path, "rb") as f:
+            f.seek(self.offset)
+            chunk = f.read()
+        self.offset += len(chunk)
+        text = self.tail + chunk
+        # Only whole lines count; the last, maybe cut, waits for its end.
+        # Each needle starts at a line's beginning, so none counts twice.
+        cut = text.rfind(b"\n")
+        done, self.tail = text[:cut], text[cut:]
+        # Each re-fit moves the box once before its one invalidation.
+        self.count += done.count(self.frame) - done.count(self.refit)
+        return self.count
 
 
 # ------------------------------------------------------------------- results
@@ -526,6 +600,7 @@ class Saver:
         self.ended = None
         self._program_started = None if relay else self.started
         self._trace_read = 0
+        self._frames = None
 
     def alive(self):
         return self.poll() is None
@@ -581,7 +656,11 @@ class Saver:
         return Relay(self.trace)
 
     def ticks_so_far(self):
-        return count_in_file(self.trace, ":Call gdi32.SetStretchBltMode(")
+        """The ticks run so far, counted by the frames shown on the primary
+        monitor (none at density 0)."""
+        if self._frames is None:
+            self._frames = FrameCounter(self.trace)
+        return self._frames()
 
 
 class Harness:

@@ -143,4 +143,4 @@ def body(t):
 
 
 if __name__ == "__main__":
-    h.main("display_change", body, relay_also=["gdi32.StretchBlt"])
+    h.main("display_change", body)

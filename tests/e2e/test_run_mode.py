@@ -54,27 +54,37 @@ def check_still_picture(t, name, shot):
 
 
 def screenshot_of_ticks(t, saver, name):
-    """A screenshot, with the numbers of the ticks run before it began and
-    by the time it ended: the frame it shows is one of those."""
+    """A screenshot, with the numbers of the frames shown before it began
+    and by the time it ended: the frame it shows is one of those."""
     first = saver.ticks_so_far()
     shot = t.screenshot(name)
     return shot, (first, saver.ticks_so_far())
 
 
+def moved_areas(ticks, width, height):
+    """Where the moved part of each frame that may be on the screen landed
+    (those shown while the screenshot was taken, with one frame of margin
+    either side: the repaint follows the frame), by the spring motion from
+    the monitor's centre; a frame that moves the whole screen leaves no
+    strip to check."""
+    first, last = ticks
+    offsets = h.spring_offsets(h.DEFAULT_DENSITY, last + 1, (round(width / 2), round(height / 2)))
+    areas = [h.moved_area(offsets[k - 1], width, height) for k in range(max(first - 1, 1), last + 2)]
+    return [a for a in areas if a != (0, 0, width, height)]
+
+
 def check_strips(t, name, saver, shot, ticks):
     """Every frame is the previous one moved, so its pixels are desktop
     colours wherever they came from; only the strips the move uncovers must
-    show the desktop in place. Outside what the tick on the screen copied
-    (one of those run while the screenshot was taken), every pixel must be
-    the desktop's own."""
-    screen = (0, 0, h.SCREEN_W, h.SCREEN_H)
+    show the desktop in place. Outside where the moved part of the frame on
+    the screen landed, every pixel must be the desktop's own."""
     first, last = ticks
-    shown = [a for a in saver.relay().copied_areas()[max(first - 2, 0):last + 1] if a != screen]
-    wrong = [h.out_of_place(shot, t.backdrop_image, area) for area in shown]
+    areas = moved_areas(ticks, h.SCREEN_W, h.SCREEN_H)
+    wrong = [h.out_of_place(shot, t.backdrop_image, area) for area in areas]
     t.results.check("%s: the strips the moved picture leaves show the desktop in place" % name,
                     bool(wrong) and min(wrong) == 0,
-                    "fewest misplaced pixels outside a tick's copy %s, of %d ticks (%d to %d)"
-                    % (min(wrong) if wrong else "-", len(shown), first - 1, last + 1))
+                    "fewest misplaced pixels outside a frame's moved part %s, of %d frames (%d to %d)"
+                    % (min(wrong) if wrong else "-", len(areas), max(first - 1, 1), last + 1))
 
 
 def check_drifting_picture(t, name, saver, shot, ticks):
@@ -118,9 +128,15 @@ def check_input_ignored(t, name, saver, window):
                     "%d key presses on its window, %d pointer motions" % (len(pressed), len(moved)))
 
 
-def check_calls(t, name, saver, clicked):
+def check_calls(t, name, saver, clicked, still=False):
+    """The calls of a run; still: at density 0, where no tick shows a frame."""
     relay = saver.relay()
-    ticks = relay.named("SetStretchBltMode")
+    frames = relay.frames()
+    shown = relay.shown_topmost()
+    # The last act of the run before its end: its last frame, or at
+    # density 0 the window's showing.
+    last_frame = max((f[-1] for f in frames if f), key=lambda c: c.seq, default=shown)
+    last_name = "after the window showed" if still else "after the last frame"
     reads = [c for c in relay.named("GetPrivateProfileStringA")
              if c.text(0) == b"Section" and c.text(1) == h.DENSITY_KEY
              and c.text(5) == (h.windows_path(saver.folder) + "\\Torvane.ini").encode("latin-1")]
@@ -147,23 +163,37 @@ def check_calls(t, name, saver, clicked):
     t.results.check("%s: ... with no data and no profile flags (nothing written, nothing broadcast)" % name,
                     bool(flag_calls) and all(c.handle(2) == 0 and c.arg(3) == 0 for c in flag_calls),
                     "%s" % flag_calls)
-    if flag_calls and snapshot and ticks:
-        t.results.check("%s: ... the first before the screen is captured, any others after the last tick" % name,
-                        flag_calls[0].seq < snapshot[0].seq and all(c.seq > ticks[-1].seq for c in flag_calls[1:]))
+    if flag_calls and snapshot and last_frame is not None:
+        t.results.check("%s: ... the first before the screen is captured, any others %s" % (name, last_name),
+                        flag_calls[0].seq < snapshot[0].seq and all(c.seq > last_frame.seq for c in flag_calls[1:]))
+
+    if still:
+        boxes = relay.boxes()
+        invalidated = [c for c in relay.named("InvalidateRect")
+                       if shown is not None and c.seq > shown.seq and c.handle(0) in boxes]
+        t.results.check("%s: no frame is shown once the window shows: no picture box invalidated" % name,
+                        bool(boxes) and shown is not None and not invalidated,
+                        "%d boxes, %d invalidations" % (len(boxes), len(invalidated)))
+    else:
+        t.results.check("%s: every monitor's picture box shows frames once the window shows" % name,
+                        len(frames) == len(h.MONITORS) and all(frames),
+                        "%d boxes, frames %s" % (len(frames), [len(f) for f in frames]))
 
     # The runtime may borrow the screen's DC for a moment (text metrics);
-    # the saver's own is the one still held when the first tick runs.
-    first_tick = ticks[0].seq if ticks else len(relay.calls)
+    # the saver's own is the one taken at load and still held when the
+    # window shows.
+    shown_seq = shown.seq if shown is not None else len(relay.calls)
     kept = [(take, releases) for take, releases in screen
-            if take.seq < first_tick and not any(r.seq < first_tick for r in releases)]
+            if take.seq < shown_seq and not any(r.seq < shown_seq for r in releases)]
     releases = kept[0][1] if len(kept) == 1 else []
-    t.results.check("%s: one screen DC kept while it runs, released exactly once, after the last tick" % name,
-                    len(kept) == 1 and len(releases) == 1 and bool(ticks) and releases[0].seq > ticks[-1].seq,
+    t.results.check("%s: one screen DC kept from load on, released exactly once, %s" % (name, last_name),
+                    len(kept) == 1 and len(releases) == 1 and last_frame is not None
+                    and releases[0].seq > last_frame.seq,
                     "%d kept, released %d times" % (len(kept), len(releases)))
     unreleased = [take for take, releases in relay.dc_lifetimes() if len(releases) != 1]
     t.results.check("%s: every device context taken is given back once" % name, not unreleased,
                     "released other than once: %s" % unreleased)
-    return len(ticks)
+    return len(frames[0]) if frames else 0
 
 
 def one_run(t, number, density_name, ini, button):
@@ -206,9 +236,9 @@ def one_run(t, number, density_name, ini, button):
                     "exit code %s after %s s" % (code, "%.2f" % took if took is not None else "-"))
     saver.stop()
     t.keep(saver.trace, "relay-run%d.txt" % number)
-    ticks = check_calls(t, name, saver, clicked=button is not None)
-    t.results.note("%s: %d ticks in %.1f s shown (%.1f ms a tick); ended %.0f ms after the click or close"
-                   % (name, ticks, running, 1000.0 * running / max(ticks, 1), 1000.0 * (took or 0)))
+    frames = check_calls(t, name, saver, clicked=button is not None, still=ini is not None)
+    t.results.note("%s: %d frames in %.1f s shown (%.1f ms a frame); ended %.0f ms after the click or close"
+                   % (name, frames, running, 1000.0 * running / max(frames, 1), 1000.0 * (took or 0)))
     t.stop_backdrop()
 
 
@@ -218,4 +248,4 @@ def body(t):
 
 
 if __name__ == "__main__":
-    h.main("run_mode", body, relay_also=["gdi32.StretchBlt"])
+    h.main("run_mode", body)

@@ -1,6 +1,6 @@
 """Over a long run of run mode the process's GDI objects, USER objects,
 kernel handles and private bytes stay flat. Measured from outside: ticks
-from the relay trace (one SetStretchBltMode per frame copy), the counts and
+from the relay trace (one frame shown a tick), the counts and
 memory from process_probe (which opens the process like a task manager),
 and the Linux view of the same process from /proc.
 
@@ -38,28 +38,6 @@ TOTAL_GROWTH_ALLOWED = 8 << 20
 MIB = float(1 << 20)
 COUNTS = ("gdi", "user", "handles")
 MEMORY = ("private", "pagefile", "working_set")
-
-
-class TickCounter:
-    """Counts the ticks in the growing relay trace, reading only what was
-    added since the last look (a long soak writes tens of megabytes)."""
-
-    NEEDLE = b":Call gdi32.SetStretchBltMode("
-
-    def __init__(self, path):
-        self.path, self.offset, self.count, self.tail = path, 0, 0, b""
-
-    def __call__(self):
-        with open(self.path, "rb") as f:
-            f.seek(self.offset)
-            chunk = f.read()
-        self.offset += len(chunk)
-        text = self.tail + chunk
-        self.count += text.count(self.NEEDLE)
-        # A call cut in half by the read is counted when its end arrives; the
-        # kept tail is too short to hold a whole one, so none counts twice.
-        self.tail = text[-(len(self.NEEDLE) - 1):]
-        return self.count
 
 
 def linux_memory(pid):
@@ -161,7 +139,7 @@ def body(t):
     saver = t.start_saver("/s")
     if not t.results.check("the saver starts", t.wait_window(h.SAVER_TITLE, saver) is not None):
         return
-    ticks = TickCounter(saver.trace)
+    ticks = saver.ticks_so_far
     deadline = saver.started + WALL_LIMIT_S
     start = sample(t, saver, ticks)
     read = start is not None and all(start[key] > 0 for key in COUNTS + ("private",))

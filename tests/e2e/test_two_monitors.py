@@ -20,7 +20,6 @@ RUNS = [
     ("/s, default density", ["/s"], None),
     ("test run, default density", [], None),
 ]
-DEFAULT_DENSITY = 3
 SECOND = h.MONITORS[1] if len(h.MONITORS) > 1 else h.MONITORS[0]
 
 
@@ -80,21 +79,7 @@ def check_still(t, name, shot):
                         % (name, monitor_name(i)), differing == 0, "%d pixels differ" % differing)
 
 
-def own_copies(relay, monitor, copies_run):
-    """Of the frame copies run while the screenshot was taken (copies_run:
-    how many had run before it began and by the time it ended, with a tick
-    of margin), those into targets whose every copy fits this monitor's
-    size: the ones that can be its own."""
-    width, height = monitor[2] - monitor[0], monitor[3] - monitor[1]
-    copies = relay.frame_copies()
-    misfits = {dc for dc, area in copies if area and (area[2] > width or area[3] > height)}
-    first, last = copies_run
-    margin = len(h.MONITORS)
-    return [area for dc, area in copies[max(first - 2 * margin, 0):last + margin] if dc not in misfits]
-
-
-def check_drifting(t, name, saver, shot, copies_run):
-    relay = saver.relay()
+def check_drifting(t, name, saver, shot, ticks):
     frames = []
     for i, monitor in enumerate(h.MONITORS):
         where = "%s: the %s" % (name, monitor_name(i))
@@ -108,16 +93,16 @@ def check_drifting(t, name, saver, shot, copies_run):
         t.results.check("%s shows its own desktop's pixels only: none from another monitor or none, no black "
                         "area" % where, foreign == 0 and black < total // 200,
                         "%d from elsewhere, %d black" % (foreign, black))
-        # Outside what the copy onto it shown covered (one of those run
-        # while the screenshot was taken), every pixel is its desktop in
-        # place (the strips the move uncovers).
-        full = (0, 0, area.size[0], area.size[1])
-        latest = [a for a in own_copies(relay, monitor, copies_run) if a != full]
+        # Outside where the moved part of the frame on it landed (one of
+        # those shown while the screenshot was taken; every monitor shows
+        # its frame of the tick), every pixel is its desktop in place (the
+        # strips the move uncovers).
+        latest = one_monitor.moved_areas(ticks, *area.size)
         wrong = [h.out_of_place(area, desktop, a) for a in latest]
         t.results.check("%s: the strips the moved picture leaves show its desktop in place" % where,
                         bool(wrong) and min(wrong) == 0,
-                        "fewest misplaced pixels outside a copy %s, of %d copies (of %d to %d)"
-                        % (min(wrong) if wrong else "-", len(latest), copies_run[0], copies_run[1]))
+                        "fewest misplaced pixels outside a frame's moved part %s, of %d frames (around %d to %d)"
+                        % (min(wrong) if wrong else "-", len(latest), ticks[0], ticks[1]))
         frames.append(check_motion(t, where, saver, shot, monitor))
     t.results.check("%s: one spring motion drives every monitor: all show the same frame of it" % name,
                     None not in frames and max(frames) - min(frames) <= 1, "frames %s" % frames)
@@ -131,7 +116,7 @@ def check_motion(t, where, saver, shot, monitor):
     sums). Returns that frame (None if there is none)."""
     width, height = monitor[2] - monitor[0], monitor[3] - monitor[1]
     moves = h.displacements(shot, monitor)
-    offsets = h.spring_offsets(DEFAULT_DENSITY, saver.ticks_so_far() + 2, (round(width / 2), round(height / 2)))
+    offsets = h.spring_offsets(h.DEFAULT_DENSITY, saver.ticks_so_far() + 2, (round(width / 2), round(height / 2)))
     best, explained = None, 0
     # Newest first: the frame shown is one of the latest.
     for frame in reversed(range(len(offsets))):
@@ -170,9 +155,9 @@ def one_run(t, number, name, args, ini):
     t.results.check("%s: exactly one window titled %s" % (name, h.SAVER_TITLE), len(windows) == 1,
                     "%d found" % len(windows))
     time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
-    shot, copies_run = one_monitor.screenshot_of_ticks(t, saver, "run%d-after-2s" % number)
+    shot, ticks = one_monitor.screenshot_of_ticks(t, saver, "run%d-after-2s" % number)
     if ini is None:
-        check_drifting(t, name, saver, shot, copies_run)
+        check_drifting(t, name, saver, shot, ticks)
         time.sleep(0.5)
         later, later_run = one_monitor.screenshot_of_ticks(t, saver, "run%d-later" % number)
         check_drifting(t, name + ", half a second later", saver, later, later_run)
@@ -183,7 +168,7 @@ def one_run(t, number, name, args, ini):
     saver.stop()
     t.keep(saver.trace, "relay-run%d.txt" % number)
     if args:
-        one_monitor.check_calls(t, name, saver, clicked=True)
+        one_monitor.check_calls(t, name, saver, clicked=True, still=ini is not None)
     else:
         check_test_run_calls(t, name, saver)
     t.stop_backdrop()
@@ -197,4 +182,4 @@ def body(t):
 
 
 if __name__ == "__main__":
-    h.main("two_monitors", body, relay_also=["gdi32.StretchBlt"])
+    h.main("two_monitors", body)
