@@ -169,12 +169,15 @@ double Percentile(std::vector<double> values, double fraction) {
 
 double Median(const std::vector<double>& values) { return Percentile(values, 0.5); }
 
-// --- The floor: a bare copy of a monitor from the screen into a memory
-// image of its size, and a bare copy of that image to its picture box.
+// --- The floors, which do not share the saver's design. The screen floor:
+// what reading the live screen costs, one unbanded copy of the monitor from
+// the screen DC into a memory image of its size and one copy of that image
+// to its picture box. The memory floor: two plain memcpy passes over the
+// monitor's pixels, the least any frame made in memory can cost.
 
-class Floor {
+class ScreenFloor {
  public:
-  Floor(const torvane::PixelRect& area, HWND window)
+  ScreenFloor(const torvane::PixelRect& area, HWND window)
       : left_(area.Left),
         top_(area.Top),
         width_(area.Width),
@@ -185,30 +188,19 @@ class Floor {
         old_(SelectObject(memory_, bitmap_)),
         screen_(GetDC(nullptr)),
         windowDc_(GetDC(window_)) {}
-  ~Floor() {
+  ~ScreenFloor() {
     ReleaseDC(window_, windowDc_);
     ReleaseDC(nullptr, screen_);
     SelectObject(memory_, old_);
     DeleteDC(memory_);
     DeleteObject(bitmap_);
   }
-  Floor(const Floor&) = delete;
-  Floor& operator=(const Floor&) = delete;
+  ScreenFloor(const ScreenFloor&) = delete;
+  ScreenFloor& operator=(const ScreenFloor&) = delete;
 
-  int Height() const { return height_; }
-  int BandRows() const { return std::max(1024 * 1024 / (width_ * 4), 1); }
-
-  // The times of the two copies; the screen is read in bands of `rows`.
-  void Run(int rows, double& grab, double& put) {
-    const double start = NowMs();
-    for (int top = 0; top < height_; top += rows) {
-      BitBlt(memory_, 0, top, width_, std::min(rows, height_ - top), screen_, left_, top_ + top,
-             SRCCOPY);
-    }
-    const double middle = NowMs();
+  void Run() const {
+    BitBlt(memory_, 0, 0, width_, height_, screen_, left_, top_, SRCCOPY);
     BitBlt(windowDc_, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
-    put = NowMs() - middle;
-    grab = middle - start;
   }
 
  private:
@@ -222,6 +214,22 @@ class Floor {
   HGDIOBJ old_ = nullptr;
   HDC screen_ = nullptr;
   HDC windowDc_ = nullptr;
+};
+
+class MemoryFloor {
+ public:
+  explicit MemoryFloor(const torvane::PixelRect& area)
+      : a_(static_cast<std::size_t>(area.Width) * area.Height, 0x00102030U),
+        b_(a_.size(), 0x00405060U) {}
+
+  void Run() {
+    std::memcpy(b_.data(), a_.data(), a_.size() * sizeof(std::uint32_t));
+    std::memcpy(a_.data(), b_.data(), a_.size() * sizeof(std::uint32_t));
+  }
+
+ private:
+  std::vector<std::uint32_t> a_;
+  std::vector<std::uint32_t> b_;
 };
 
 struct Options {
@@ -309,8 +317,10 @@ int main(int argc, char** argv) {
   g_paintStarts.reserve(static_cast<std::size_t>(options.SteadyMs));
   const double cpuStart = CpuMs();
   const double wallStart = NowMs();
+  const long long faultsStart = measure::PageFaultsNow();
   RunOwnLoopFor(options.SteadyMs);
   const double wall = NowMs() - wallStart;
+  const long long steadyFaultCount = measure::PageFaultsNow() - faultsStart;
   const double cpuShare = 100.0 * (CpuMs() - cpuStart) / wall;
   const double ticksPerSecond = 1000.0 * static_cast<double>(g_paintStarts.size()) / wall;
   std::vector<double> periods;
@@ -318,124 +328,136 @@ int main(int argc, char** argv) {
     periods.push_back(g_paintStarts[i] - g_paintStarts[i - 1]);
   }
   const Memory steady = MemoryNow();
+  const double steadyFaults =
+      g_paintStarts.empty()
+          ? 0.0
+          : static_cast<double>(steadyFaultCount) / static_cast<double>(g_paintStarts.size());
 
-  // Ticks driven by hand, each followed by its repaint, and the floor's two
-  // copies on the same screen, in alternating blocks, so slow drifts of a
-  // noisy machine hit both alike. Each step starts a 20 ms slot, as the timer
+  // Ticks driven by hand, each followed by its repaint, and the two floors
+  // on the same screen, in alternating blocks, so slow drifts of a noisy
+  // machine hit all alike. Each step starts a 20 ms slot, as the timer
   // would, and the loop idles between, as the saver's does. The first steps
-  // of a block are dropped: Wine's full-screen read leaves the process slower
-  // for the next few reads, a carry-over the saver alone never sees.
+  // of a block are dropped. Each kind's processor time and page faults are
+  // summed over its blocks.
   saver.Timer1.SetEnabled(false);
-  std::vector<double> ticks;
+  struct Kind {
+    std::vector<double> Times;
+    double CpuMs = 0.0;
+    long long Faults = 0;
+    int Steps = 0;
+  };
+  Kind tick;
+  Kind screenFloor;
+  Kind memoryFloor;
   std::vector<double> copies;
   std::vector<double> paints;
-  std::vector<double> floors;
-  std::vector<double> grabs;
-  std::vector<double> puts;
-  std::vector<double> stricts;
   {
-    // One floor a monitor, each onto that monitor's picture box.
-    std::vector<std::unique_ptr<Floor>> monitorFloors;
+    std::vector<std::unique_ptr<ScreenFloor>> screens;
+    std::vector<std::unique_ptr<MemoryFloor>> memories;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
-      monitorFloors.push_back(std::make_unique<Floor>(monitors[i], g_boxes[i]));
+      screens.push_back(std::make_unique<ScreenFloor>(monitors[i], g_boxes[i]));
+      memories.push_back(std::make_unique<MemoryFloor>(monitors[i]));
     }
-    auto floorRun = [&monitorFloors](bool banded, double& grab, double& put) {
-      grab = 0.0;
-      put = 0.0;
-      for (const auto& floor : monitorFloors) {
-        double oneGrab = 0.0;
-        double onePut = 0.0;
-        floor->Run(banded ? floor->BandRows() : floor->Height(), oneGrab, onePut);
-        grab += oneGrab;
-        put += onePut;
-      }
-    };
     const int perBlock = (options.Ticks + options.Blocks - 1) / options.Blocks;
+    // Room for every figure before the first: a vector that grows maps
+    // fresh memory, which would count as the measured step's page faults.
+    const auto steps = static_cast<std::size_t>((options.Settle + perBlock) * options.Blocks);
+    for (std::vector<double>* figures : {&tick.Times, &screenFloor.Times, &memoryFloor.Times,
+                                         &copies, &paints}) {
+      figures->reserve(steps);
+    }
     double slot = NowMs();
     auto next = [&slot] { slot = std::max(slot + 20.0, NowMs()); };
-    auto tickBlock = [&] {
+    // One block of `step`, which returns the time its step took.
+    auto block = [&](Kind& kind, auto step) {
       for (int i = 0; i < options.Settle + perBlock; ++i) {
         PumpUntil(slot);
-        g_paintMs = 0.0;
-        const double start = NowMs();
-        saver.Timer1_Timer();
-        const double copied = NowMs();
-        for (const HWND box : g_boxes) {
-          UpdateWindow(box);
+        const bool counted = i >= options.Settle;
+        const double cpu = CpuMs();
+        const long long faults = measure::PageFaultsNow();
+        const double took = step();
+        if (counted) {
+          kind.CpuMs += CpuMs() - cpu;
+          kind.Faults += measure::PageFaultsNow() - faults;
+          kind.Times.push_back(took);
+          ++kind.Steps;
         }
-        const double end = NowMs();
         next();
-        if (i >= options.Settle) {
-          ticks.push_back(end - start);
-          copies.push_back(copied - start);
-          paints.push_back(g_paintMs);
-        }
       }
     };
-    auto floorBlock = [&] {
-      for (int i = 0; i < options.Settle + perBlock; ++i) {
-        PumpUntil(slot);
-        double grab = 0.0;
-        double put = 0.0;
-        floorRun(false, grab, put);
-        next();
-        if (i >= options.Settle) {
-          floors.push_back(grab + put);
-          grabs.push_back(grab);
-          puts.push_back(put);
-        }
+    auto tickStep = [&] {
+      g_paintMs = 0.0;
+      const double start = NowMs();
+      saver.Timer1_Timer();
+      const double copied = NowMs();
+      for (const HWND box : g_boxes) {
+        UpdateWindow(box);
       }
+      const double end = NowMs();
+      copies.push_back(copied - start);
+      paints.push_back(g_paintMs);
+      return end - start;
     };
-    // The strict floor reads the screen in bands of 1 MiB, as the frame copy
-    // does (under Wine one whole-screen read is slower than the same pixels
-    // in bands), so the tick is also weighed against the best bare copies.
-    auto strictBlock = [&] {
-      for (int i = 0; i < options.Settle + perBlock; ++i) {
-        PumpUntil(slot);
-        double grab = 0.0;
-        double put = 0.0;
-        floorRun(true, grab, put);
-        next();
-        if (i >= options.Settle) {
-          stricts.push_back(grab + put);
-        }
+    auto screenStep = [&] {
+      const double start = NowMs();
+      for (const auto& floor : screens) {
+        floor->Run();
       }
+      return NowMs() - start;
     };
-    for (int block = 0; block < options.Blocks; ++block) {
-      switch (block % 3) {
+    auto memoryStep = [&] {
+      const double start = NowMs();
+      for (const auto& floor : memories) {
+        floor->Run();
+      }
+      return NowMs() - start;
+    };
+    for (int b = 0; b < options.Blocks; ++b) {
+      switch (b % 3) {
         case 0:
-          tickBlock();
-          floorBlock();
-          strictBlock();
+          block(tick, tickStep);
+          block(screenFloor, screenStep);
+          block(memoryFloor, memoryStep);
           break;
         case 1:
-          floorBlock();
-          strictBlock();
-          tickBlock();
+          block(screenFloor, screenStep);
+          block(memoryFloor, memoryStep);
+          block(tick, tickStep);
           break;
         default:
-          strictBlock();
-          tickBlock();
-          floorBlock();
+          block(memoryFloor, memoryStep);
+          block(tick, tickStep);
+          block(screenFloor, screenStep);
           break;
       }
     }
   }
 
-  const double tickMedian = Median(ticks);
-  const double floorMedian = Median(floors);
+  const auto perStep = [](const Kind& kind, double total) {
+    return kind.Steps > 0 ? total / kind.Steps : 0.0;
+  };
+  const double tickMedian = Median(tick.Times);
+  const double screenMedian = Median(screenFloor.Times);
+  const double memoryMedian = Median(memoryFloor.Times);
+  const double tickCpu = perStep(tick, tick.CpuMs);
+  const double screenCpu = perStep(screenFloor, screenFloor.CpuMs);
+  const double memoryCpu = perStep(memoryFloor, memoryFloor.CpuMs);
   std::printf(
-      "RESULT size=%dx%d monitors=%s ticks=%zu tick_med=%.3f tick_p99=%.3f floor_med=%.3f "
-      "floor_p99=%.3f "
-      "ratio=%.3f strict_med=%.3f strict_ratio=%.3f copy_med=%.3f paint_med=%.3f "
-      "floor_grab_med=%.3f floor_put_med=%.3f "
+      "RESULT size=%dx%d monitors=%s ticks=%zu tick_med=%.3f tick_p99=%.3f screen_med=%.3f "
+      "memory_med=%.3f screen_ratio=%.3f memory_ratio=%.3f tick_cpu=%.3f screen_cpu=%.3f "
+      "memory_cpu=%.3f cpu_screen_ratio=%.3f cpu_memory_ratio=%.3f tick_faults=%.2f "
+      "screen_faults=%.2f memory_faults=%.2f steady_faults=%.2f copy_med=%.3f paint_med=%.3f "
       "added_mib=%.1f before_mib=%.1f steady_mib=%.1f peak_mib=%.1f start_ms=%.0f load_ms=%.0f "
       "cpu_pct=%.1f fps=%.1f period_med=%.2f period_p95=%.2f\n",
-      width, height, layout.c_str(), ticks.size(), tickMedian, Percentile(ticks, 0.99), floorMedian,
-      Percentile(floors, 0.99), floorMedian > 0.0 ? tickMedian / floorMedian : 0.0, Median(stricts),
-      Median(stricts) > 0.0 ? tickMedian / Median(stricts) : 0.0, Median(copies), Median(paints),
-      Median(grabs), Median(puts), steady.Private - before.Private, before.Private, steady.Private,
-      steady.Peak, startToFrame, loadToFrame, cpuShare, ticksPerSecond, Median(periods),
+      width, height, layout.c_str(), tick.Times.size(), tickMedian, Percentile(tick.Times, 0.99),
+      screenMedian, memoryMedian, screenMedian > 0.0 ? tickMedian / screenMedian : 0.0,
+      memoryMedian > 0.0 ? tickMedian / memoryMedian : 0.0, tickCpu, screenCpu, memoryCpu,
+      screenCpu > 0.0 ? tickCpu / screenCpu : 0.0, memoryCpu > 0.0 ? tickCpu / memoryCpu : 0.0,
+      perStep(tick, static_cast<double>(tick.Faults)),
+      perStep(screenFloor, static_cast<double>(screenFloor.Faults)),
+      perStep(memoryFloor, static_cast<double>(memoryFloor.Faults)), steadyFaults, Median(copies),
+      Median(paints), steady.Private - before.Private, before.Private, steady.Private, steady.Peak,
+      startToFrame, loadToFrame, cpuShare, ticksPerSecond, Median(periods),
       Percentile(periods, 0.95));
   std::fflush(stdout);
   return 0;

@@ -2,10 +2,11 @@
 """Gathers the RESULT lines of the benchmark's runs into one Markdown table.
 
 Each cell is the median over the runs, with the lowest and highest run in
-brackets when there was more than one run. The goal is met when the tick
-takes at most 1.2 times the banded floor (and the plain floor) and the
-memory the saver adds stays within its budget; the exit status is 1 when a
-size misses it.
+brackets when there was more than one run. The goal is met when the tick's
+processor time is at most 0.5 times the screen floor's and at most 4 times
+the memory floor's, the ticks take no page fault, the saver ticks 50 times
+a second (median period 20.0 +- 0.5 ms) and the memory it adds stays within
+its budget; the exit status is 1 when a size misses it.
     table.py RESULTS_FILE
 """
 import statistics
@@ -14,10 +15,14 @@ import sys
 COLUMNS = [
     ("tick_med", "tick median ms", 2),
     ("tick_p99", "tick p99 ms", 2),
-    ("floor_med", "floor median ms", 2),
-    ("ratio", "tick / floor", 2),
-    ("strict_med", "banded floor ms", 2),
-    ("strict_ratio", "tick / banded floor", 2),
+    ("screen_med", "screen floor ms", 2),
+    ("memory_med", "memory floor ms", 2),
+    ("tick_cpu", "tick CPU ms", 2),
+    ("cpu_screen_ratio", "CPU tick / screen floor", 2),
+    ("cpu_memory_ratio", "CPU tick / memory floor", 2),
+    ("tick_faults", "faults / tick", 2),
+    ("steady_faults", "faults / tick, own loop", 2),
+    ("screen_faults", "faults / screen floor", 2),
     ("added_mib", "saver adds MiB", 1),
     ("peak_mib", "peak MiB", 1),
     ("start_ms", "start to frame ms", 0),
@@ -27,7 +32,8 @@ COLUMNS = [
     ("period_med", "period median ms", 2),
     ("period_p95", "period p95 ms", 2),
 ]
-RATIO_GOAL = 1.2
+SCREEN_GOAL = 0.5
+MEMORY_GOAL = 4.0
 MIB = 1024 * 1024
 
 
@@ -57,9 +63,9 @@ def monitor_sizes(display):
 
 
 def budget_mib(display):
-    """The two images each monitor needs (its box's and its background
-    picture), 32 bits a pixel, and 8 MiB."""
-    return sum(2 * width * height * 4 for width, height in monitor_sizes(display)) / MIB + 8
+    """The three images each monitor needs (the frame on show, the one the
+    next is made in, the snapshot), 32 bits a pixel, and 8 MiB."""
+    return sum(3 * width * height * 4 for width, height in monitor_sizes(display)) / MIB + 8
 
 
 def main():
@@ -77,16 +83,16 @@ def main():
         row = [" + ".join("%d×%d" % m for m in monitor_sizes(size)), str(len(results))]
         for key, _, digits in COLUMNS:
             row.append(cell([float(r[key]) for r in results], digits))
-        ratio = statistics.median(float(r["ratio"]) for r in results)
-        # The plain floor reads the screen in one piece, which Wine makes two
-        # to three times slower than the tick's banded reads: the goal is
-        # against the banded floor, the like-for-like reference.
-        banded = statistics.median(float(r["strict_ratio"]) for r in results)
-        added = statistics.median(float(r["added_mib"]) for r in results)
+        def median(key):
+            return statistics.median(float(r[key]) for r in results)
+        added = median("added_mib")
         budget = budget_mib(size)
-        missed = [what for what, bad in (("tick / floor", ratio > RATIO_GOAL),
-                                         ("tick / banded floor", banded > RATIO_GOAL),
-                                         ("memory", added > budget)) if bad]
+        missed = [what for what, bad in (
+            ("CPU / screen floor", median("cpu_screen_ratio") > SCREEN_GOAL),
+            ("CPU / memory floor", median("cpu_memory_ratio") > MEMORY_GOAL),
+            ("page faults", median("tick_faults") > 0 or median("steady_faults") > 0),
+            ("50 ticks a second", abs(median("period_med") - 20.0) > 0.5),
+            ("memory", added > budget)) if bad]
         failed |= bool(missed)
         row += [f"{budget:.1f}", "MISSED: " + ", ".join(missed) if missed else "met"]
         print("| " + " | ".join(row) + " |")
