@@ -145,7 +145,8 @@ void Marzul_P::Form_Load() {
   VS_Den.SetValue(torvane::SpinnerValueFor(Marzul_B::Density));
   lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));
 
-  Timer1.SetEnabled(true);
+  displayPower_.Register(hWnd());
+  Timer1.SetEnabled(displayShows_);
 
   POINT pointer{};
   if (rt::System().GetCursorPos(&pointer)) {
@@ -172,6 +173,7 @@ void Marzul_P::Form_Resize() {
 
 void Marzul_P::Form_Unload(int& /*cancel*/) {
   Timer1.SetEnabled(false);
+  displayPower_.Unregister();
   Marzul_B::AnimateClose(hWnd());
 }
 
@@ -266,7 +268,18 @@ void Marzul_P::RestoreFocus() {
   }
 }
 
+// The sample's point and first frame stay as they are, so it goes on from
+// the frame it showed last.
+void Marzul_P::DisplayStateChanged(DWORD state) {
+  displayShows_ = rt::DisplayShows(state);
+  Timer1.SetEnabled(displayShows_);
+}
+
 LRESULT Marzul_P::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const auto state = rt::ConsoleDisplayStateFrom(message, wParam, lParam)) {
+    DisplayStateChanged(*state);
+    return TRUE;
+  }
   if (message == WM_ACTIVATE) {
     // The focus stays with the controls, as in a dialog: the first tab stop
     // at first, afterwards the control that had it.

@@ -10,6 +10,7 @@
 
 #include "button/command.h"
 #include "runtime/control.h"
+#include "runtime/display_power.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
 #include "runtime/picture_box.h"
@@ -89,10 +90,14 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void Cmd_Can_Click();
   void lbl_URL_Click();
   void RestoreFocus();
+  void DisplayStateChanged(DWORD state);
   static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
 
   std::vector<rt::Control*> Controls_;
   std::int32_t SampleX_ = 0;
   std::int32_t SampleY_ = 0;
   HWND lastFocus_ = nullptr;
+  // The sample stops while the display is off: nobody could see it.
+  rt::DisplayPowerWatch displayPower_;
+  bool displayShows_ = true;
 };
