@@ -6,6 +6,7 @@
 #include "runtime/app_screen.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
+#include "runtime/window_dpi.h"
 
 using torvane::ButtonEvent;
 using torvane::Picture;
@@ -45,9 +46,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 Command::Command()
     : TmrMouse_([this] { TmrMouse_Timer(); }, kPointerInterval, rt::TimerKind::Plain) {
-  for (std::size_t i = 0; i < kSkins.size(); ++i) {
-    skins_[i] = rt::LoadSkinBitmap(kSkins[i], rt::Screen::Dpi());
-  }
+  LoadSkins(rt::Screen::Dpi());
   LblMsg_.SetCaption(torvane::DesignCaption);
   LblMsg_.SetForeColor(RGB(0, 0, 0));
   LblMsg_.SetFont(rt::Font::Design());
@@ -65,15 +64,43 @@ Command::Command()
 
 Command::~Command() {
   DestroyQuietly();
-  for (HBITMAP skin : skins_) {
+  FreeSkins();
+}
+
+void Command::FreeSkins() {
+  for (HBITMAP& skin : skins_) {
     if (skin != nullptr) {
       DeleteObject(skin);
+      skin = nullptr;
     }
   }
 }
 
+void Command::LoadSkins(int dpi) {
+  if (dpi == skinsDpi_) {
+    return;
+  }
+  FreeSkins();
+  for (std::size_t i = 0; i < kSkins.size(); ++i) {
+    skins_[i] = rt::LoadSkinBitmap(kSkins[i], dpi);
+  }
+  skinsDpi_ = dpi;
+}
+
 bool Command::Create(HWND parent, double left, double top, double width, double height) {
+  // The first face is drawn while the window is made, at the form's scale.
+  LoadSkins(rt::ScaleOf(parent).Dpi);
   return CreateControl(parent, left, top, width, height);
+}
+
+void Command::UserControl_ScaleChanged() { LoadSkins(rt::ScaleOf(hWnd()).Dpi); }
+
+void Command::Rescale() {
+  const Picture shown = lastPicture_;
+  rt::UserControl::Rescale();
+  if (shown != Picture::None) {
+    DrawFace(shown);
+  }
 }
 
 HBITMAP Command::SkinOf(Picture picture) const {
@@ -122,9 +149,9 @@ void Command::PaintFrame(HBITMAP skin) {
   // Placed on whole pixels here, where the picture's own size is known.
   SetScaleMode(3);
   for (const auto& piece : torvane::FacePieces(edges_)) {
-    const auto pixels =
-        piece ? torvane::PlacePiece(*piece, rt::Screen::TwipsPerPixelX(), bm.bmWidth, bm.bmHeight)
-              : std::nullopt;
+    const auto pixels = piece ? torvane::PlacePiece(*piece, rt::ScaleOf(hWnd()).TwipsPerPixel(),
+                                                    bm.bmWidth, bm.bmHeight)
+                              : std::nullopt;
     if (pixels) {
       const torvane::PixelRect& d = pixels->Destination;
       const torvane::PixelRect& s = pixels->Source;

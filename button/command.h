@@ -32,6 +32,8 @@ class Command : public rt::Control, public rt::UserControl {
 
   // A child window of `parent`, position and size in twips.
   bool Create(HWND parent, double left, double top, double width, double height);
+  // At a new scale the face shows the picture it showed, drawn for it.
+  void Rescale() override;
   void ReadProperties(const rt::PropertyBag& bag);
   void WriteProperties(rt::PropertyBag& bag);
 
@@ -70,6 +72,7 @@ class Command : public rt::Control, public rt::UserControl {
   void UserControl_MouseUp(const rt::MouseArgs& args) override;
   void UserControl_GotFocus() override;
   void UserControl_LostFocus() override;
+  void UserControl_ScaleChanged() override;
 
  private:
   void TmrMouse_Timer();
@@ -83,12 +86,16 @@ class Command : public rt::Control, public rt::UserControl {
   // The eight frame pieces of the state picture.
   void PaintFrame(HBITMAP skin);
   HBITMAP SkinOf(torvane::Picture picture) const;
+  // The six pictures drawn for `dpi`, unless they are already.
+  void LoadSkins(int dpi);
+  void FreeSkins();
   torvane::CommandProperties Properties() const;
 
   rt::Label LblMsg_;
   rt::Timer TmrMouse_;
   // The six state pictures, owned by this instance.
   std::array<HBITMAP, 6> skins_{};
+  int skinsDpi_ = 0;
   torvane::ButtonState state_;
   bool EnabledFlag_ = false;
   std::uint8_t FirstRun_ = 0;

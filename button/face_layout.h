@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "warp/frame_geometry.h"
+#include "runtime/pixel_rect.h"
 
 namespace torvane {
 

@@ -6,7 +6,9 @@
 
 class Marzul_R : public rt::Form {
  public:
-  Marzul_R();
+  // Drawn for `dpi`, the scale of the host's window it is shown in; 0: the
+  // scale of the monitor it opens on.
+  explicit Marzul_R(int dpi = 0);
 
   rt::ImageControl Img_Prev;
 

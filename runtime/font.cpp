@@ -5,20 +5,14 @@
 #include <utility>
 
 #include "runtime/app_screen.h"
-#include "runtime/conversions.h"
+#include "runtime/display_scale.h"
 
 namespace rt {
-namespace {
 
-// Points to pixels of the screen: a point is 20 twips.
-double PixelsPerPoint() { return 20.0 / Screen::TwipsPerPixelY(); }
-
-}  // namespace
-
-LOGFONTW LogFontOf(const FontDescription& d) {
+LOGFONTW LogFontOf(const FontDescription& d, int dpi) {
   LOGFONTW lf{};
   // A negative height asks for the character height, as a point size means.
-  lf.lfHeight = -torvane::RoundToInt32(static_cast<double>(d.Size) * PixelsPerPoint()).value_or(0);
+  lf.lfHeight = -torvane::DisplayScale{dpi}.FontPixels(d.Size);
   lf.lfWeight = d.Weight;
   lf.lfItalic = d.Italic ? TRUE : FALSE;
   lf.lfUnderline = d.Underline ? TRUE : FALSE;
@@ -34,15 +28,15 @@ LOGFONTW LogFontOf(const FontDescription& d) {
   return lf;
 }
 
-FontDescription DescriptionOf(HFONT font) {
+FontDescription DescriptionOf(HFONT font, int dpi) {
   LOGFONTW lf{};
   FontDescription d;
   if (font == nullptr || GetObjectW(font, sizeof lf, &lf) == 0) {
     return d;
   }
   d.Name = lf.lfFaceName;
-  const double pixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-  d.Size = static_cast<float>(pixels / PixelsPerPoint());
+  const int pixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+  d.Size = static_cast<float>(torvane::DisplayScale{dpi}.Points(pixels));
   d.Weight = static_cast<std::int16_t>(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight);
   d.Italic = lf.lfItalic != 0;
   d.Underline = lf.lfUnderline != 0;
@@ -65,13 +59,20 @@ std::shared_ptr<Font> Font::Create(const FontDescription& description) {
 
 std::shared_ptr<Font> Font::Design() { return Create(DesignFontDescription()); }
 
-HFONT Font::Handle() const {
+HFONT Font::Handle(int dpi) const {
+  if (handle_ != nullptr && handleDpi_ != dpi) {
+    DeleteObject(handle_);
+    handle_ = nullptr;
+  }
   if (handle_ == nullptr) {
-    const LOGFONTW lf = LogFontOf(description_);
+    const LOGFONTW lf = LogFontOf(description_, dpi);
     handle_ = CreateFontIndirectW(&lf);
+    handleDpi_ = dpi;
   }
   return handle_;
 }
+
+HFONT Font::Handle() const { return Handle(Screen::Dpi()); }
 
 void Font::Changed() {
   if (handle_ != nullptr) {

@@ -46,8 +46,10 @@ class Font {
   std::int16_t Charset() const { return description_.Charset; }
   void SetCharset(std::int16_t charset);
 
-  // The GDI font, made through CreateFontIndirectW when first asked for and
-  // again after a change; owned by this object.
+  // The GDI font for a window at `dpi`, made through CreateFontIndirectW
+  // when first asked for and again after a change or at another scale;
+  // owned by this object. Without a DPI: at the system's.
+  HFONT Handle(int dpi) const;
   HFONT Handle() const;
 
   // Called after every change of an attribute; the id removes it again.
@@ -59,13 +61,14 @@ class Font {
 
   FontDescription description_;
   mutable HFONT handle_ = nullptr;
+  mutable int handleDpi_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextListener_ = 1;
 };
 
-// The LOGFONTW of a description at the screen's resolution.
-LOGFONTW LogFontOf(const FontDescription& description);
-// The description of a GDI font (a host's font, say).
-FontDescription DescriptionOf(HFONT font);
+// The LOGFONTW of a description at `dpi`.
+LOGFONTW LogFontOf(const FontDescription& description, int dpi);
+// The description of a GDI font (a host's font, say) made for `dpi`.
+FontDescription DescriptionOf(HFONT font, int dpi);
 
 }  // namespace rt

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "runtime/app_screen.h"
 #include "runtime/scroll_bar.h"
 #include "runtime/timer.h"
+#include "runtime/window_dpi.h"
 
 namespace rt {
 namespace {
@@ -44,14 +44,19 @@ bool Form::Load() {
   if (Loaded()) {
     return true;
   }
-  RECT outer{0, 0, TwipsToPixelsX(design_.ClientWidth), TwipsToPixelsY(design_.ClientHeight)};
-  AdjustWindowRectEx(&outer, Style(), FALSE, ExStyle());
+  // Made at the top left of the primary monitor, so at its scale.
+  const int dpi = design_.Dpi > 0 ? design_.Dpi : DpiAtPoint(POINT{0, 0});
+  const torvane::DisplayScale scale{dpi};
+  const RECT outer = OuterRectForDpi(
+      RECT{0, 0, scale.Pixels(design_.ClientWidth), scale.Pixels(design_.ClientHeight)}, Style(),
+      ExStyle(), dpi);
   unloading_ = false;
   handlersLive_ = false;
   if (!CreateWindowFor(ExStyle(), Style(), design_.Caption, 0, 0, outer.right - outer.left,
                        outer.bottom - outer.top, nullptr)) {
     return false;
   }
+  KeepScale(hWnd(), dpi);
   ++g_liveForms;
   handlersLive_ = true;
   if (design_.Icon != nullptr) {
@@ -119,31 +124,32 @@ void Form::OnWindowGone() {
 double Form::Left() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return PixelsToTwipsX(r.left);
+  return PixelsToTwips(hWnd(), r.left);
 }
 
 double Form::Top() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return PixelsToTwipsY(r.top);
+  return PixelsToTwips(hWnd(), r.top);
 }
 
 double Form::Width() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return PixelsToTwipsX(r.right - r.left);
+  return PixelsToTwips(hWnd(), r.right - r.left);
 }
 
 double Form::Height() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return PixelsToTwipsY(r.bottom - r.top);
+  return PixelsToTwips(hWnd(), r.bottom - r.top);
 }
 
 void Form::Move(double left, double top, double width, double height) {
   // A child form's position is relative to its parent's client area.
-  SetWindowPos(hWnd(), nullptr, TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-               TwipsToPixelsY(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  const torvane::DisplayScale scale = ScaleOf(hWnd());
+  SetWindowPos(hWnd(), nullptr, scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
+               scale.Pixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::MoveInPixels(const torvane::PixelRect& place) {
@@ -156,14 +162,14 @@ void Form::Move(double left, double top) { Move(left, top, Width(), Height()); }
 void Form::SetWidth(double twips) {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  SetWindowPos(hWnd(), nullptr, 0, 0, TwipsToPixelsX(twips), r.bottom - r.top,
+  SetWindowPos(hWnd(), nullptr, 0, 0, TwipsToPixels(hWnd(), twips), r.bottom - r.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetHeight(double twips) {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  SetWindowPos(hWnd(), nullptr, 0, 0, r.right - r.left, TwipsToPixelsY(twips),
+  SetWindowPos(hWnd(), nullptr, 0, 0, r.right - r.left, TwipsToPixels(hWnd(), twips),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -209,6 +215,19 @@ void Form::ResizeImage() {
 void Form::AddLabel(Label& label) {
   labels_.SetContainer(hWnd());
   labels_.Add(label);
+}
+
+// The system suggests the rectangle the window has at the new scale; the
+// controls are laid out at that scale first, so the resize that follows
+// draws the form's own pictures (its background) around them.
+void Form::OnScaleChanged(int dpi, const RECT& suggested) {
+  const torvane::DisplayScale from = ScaleOf(hWnd());
+  KeepScale(hWnd(), dpi);
+  labels_.SetContainer(hWnd());
+  Form_ScaleChanged(from);
+  SetWindowPos(hWnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
 void Form::PaintClient(HDC dc, const RECT& area) {
@@ -263,6 +282,9 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (handlersLive_) {
         Form_Resize();
       }
+      return 0;
+    case WM_DPICHANGED:
+      OnScaleChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CLOSE:
       if (!unloading_) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "runtime/display_scale.h"
 #include "runtime/label.h"
 #include "runtime/persistent_image.h"
 #include "runtime/pixel_rect.h"
@@ -25,6 +26,8 @@ struct FormDesign {
   double ClientWidth = 4800.0;     // twips
   double ClientHeight = 3600.0;
   HICON Icon = nullptr;
+  // The scale the form opens at; 0: that of the monitor it opens on.
+  int Dpi = 0;
 };
 
 class Form : public Window {
@@ -73,6 +76,10 @@ class Form : public Window {
   virtual void CreateControls() {}
   virtual void Form_Load() {}
   virtual void Form_Resize() {}
+  // The form's scale changed (WM_DPICHANGED) from `from` to its present
+  // one: its controls are laid out again here, before the form takes its
+  // new size. Its windowless labels fit themselves.
+  virtual void Form_ScaleChanged(const torvane::DisplayScale& /*from*/) {}
   // mode 0: closed from the window's menu or by the system; 1: by code.
   virtual void Form_QueryUnload(int& /*cancel*/, int /*mode*/) {}
   virtual void Form_Unload(int& /*cancel*/) {}
@@ -95,6 +102,7 @@ class Form : public Window {
   void Paint();
   void PaintClient(HDC dc, const RECT& area);
   void ResizeImage();
+  void OnScaleChanged(int dpi, const RECT& suggested);
 
   FormDesign design_;
   PersistentImage image_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "runtime/app_screen.h"
+#include "runtime/window_dpi.h"
 
 namespace rt {
 namespace {
@@ -132,8 +132,13 @@ void Label::AttachTo(HWND container) {
 }
 
 RECT Label::PixelRect() const {
-  return RECT{TwipsToPixelsX(left_), TwipsToPixelsY(top_), TwipsToPixelsX(left_ + width_),
-              TwipsToPixelsY(top_ + height_)};
+  const torvane::DisplayScale scale = ScaleOf(container_);
+  return RECT{scale.Pixels(left_), scale.Pixels(top_), scale.Pixels(left_ + width_),
+              scale.Pixels(top_ + height_)};
+}
+
+HGDIOBJ Label::FontFor(int dpi) const {
+  return font_ ? font_->Handle(dpi) : GetStockObject(DEFAULT_GUI_FONT);
 }
 
 void Label::Invalidate() const {
@@ -151,7 +156,8 @@ void Label::FitToText() {
   if (dc == nullptr) {
     return;
   }
-  HGDIOBJ old = SelectObject(dc, font_ ? font_->Handle() : GetStockObject(DEFAULT_GUI_FONT));
+  const torvane::DisplayScale scale = ScaleOf(container_);
+  HGDIOBJ old = SelectObject(dc, FontFor(scale.Dpi));
   RECT r = PixelRect();
   UINT format = FormatOf(alignment_) | DT_CALCRECT;
   if (!wordWrap_) {
@@ -161,8 +167,8 @@ void Label::FitToText() {
   DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r, format);
   SelectObject(dc, old);
   ReleaseDC(container_, dc);
-  width_ = static_cast<float>(PixelsToTwipsX(r.right - r.left));
-  height_ = static_cast<float>(PixelsToTwipsY(r.bottom - r.top));
+  width_ = static_cast<float>(scale.Twips(r.right - r.left));
+  height_ = static_cast<float>(scale.Twips(r.bottom - r.top));
 }
 
 void Label::Paint(HDC dc) const {
@@ -176,7 +182,7 @@ void Label::Paint(HDC dc) const {
   }
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-  SelectObject(dc, font_ ? font_->Handle() : GetStockObject(DEFAULT_GUI_FONT));
+  SelectObject(dc, FontFor(ScaleOf(container_).Dpi));
   SetBkMode(dc, TRANSPARENT);
   const UINT format = FormatOf(alignment_);
   const int length = static_cast<int>(caption_.size());

@@ -76,7 +76,8 @@ class Label : public Control {
   // A left press and release both on the label.
   std::function<void()> Click;
 
-  // The container's side.
+  // The container's side; attaching again fits the text anew, as after a
+  // change of the container's scale.
   void AttachTo(HWND container);
   RECT PixelRect() const;
   void Paint(HDC dc) const;
@@ -84,6 +85,7 @@ class Label : public Control {
  private:
   void Invalidate() const;
   void ListenToFont();
+  HGDIOBJ FontFor(int dpi) const;
   void FitToText();
 
   std::wstring caption_;

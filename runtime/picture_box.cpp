@@ -1,6 +1,6 @@
 #include "runtime/picture_box.h"
 
-#include "runtime/app_screen.h"
+#include "runtime/window_dpi.h"
 
 namespace rt {
 
@@ -9,22 +9,24 @@ bool PictureBox::Create(HWND parent, double left, double top, double width, doub
   backColour_ = backColour;
   width_ = width;
   height_ = height;
-  const int w = TwipsToPixelsX(width);
-  const int h = TwipsToPixelsY(height);
+  const torvane::DisplayScale scale = ScaleOf(parent);
+  const int w = scale.Pixels(width);
+  const int h = scale.Pixels(height);
   if (!image_.Resize(w, h, backColour_, false)) {
     return false;
   }
-  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", TwipsToPixelsX(left),
-                         TwipsToPixelsY(top), w, h, parent);
+  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", scale.Pixels(left),
+                         scale.Pixels(top), w, h, parent);
 }
 
 void PictureBox::Move(double left, double top, double width, double height) {
   width_ = width;
   height_ = height;
-  const int w = TwipsToPixelsX(width);
-  const int h = TwipsToPixelsY(height);
+  const torvane::DisplayScale scale = ScaleOf(hWnd());
+  const int w = scale.Pixels(width);
+  const int h = scale.Pixels(height);
   image_.Resize(w, h, backColour_, true);
-  MoveWindow(hWnd(), TwipsToPixelsX(left), TwipsToPixelsY(top), w, h, TRUE);
+  MoveWindow(hWnd(), scale.Pixels(left), scale.Pixels(top), w, h, TRUE);
 }
 
 void PictureBox::MoveInPixels(const torvane::PixelRect& place) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/app_screen.h"
+#include "runtime/window_dpi.h"
 
 namespace rt {
 namespace {
@@ -21,16 +21,28 @@ ScrollBar::~ScrollBar() {
 }
 
 bool ScrollBar::Create(HWND parent, double left, double top, double width, double height) {
+  designLeft_ = left;
+  designTop_ = top;
+  designWidth_ = width;
+  designHeight_ = height;
+  const torvane::DisplayScale scale = ScaleOf(parent);
   hwnd_ =
       CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
-                      TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-                      TwipsToPixelsY(height), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+                      scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
+                      scale.Pixels(height), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (hwnd_ == nullptr) {
     return false;
   }
   SetPropW(hwnd_, kOwnerProperty, this);
   ShowPosition();
   return true;
+}
+
+void ScrollBar::Rescale() {
+  const torvane::DisplayScale scale = ScaleOf(hwnd_);
+  SetWindowPos(hwnd_, nullptr, scale.Pixels(designLeft_), scale.Pixels(designTop_),
+               scale.Pixels(designWidth_), scale.Pixels(designHeight_),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool ScrollBar::SetValue(std::int16_t value) {

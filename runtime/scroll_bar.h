@@ -22,6 +22,8 @@ class ScrollBar : public Control {
 
   // A child of `parent` with a tab stop; position and size in twips.
   bool Create(HWND parent, double left, double top, double width, double height);
+  // The same twips at the window's present scale.
+  void Rescale();
   HWND hWnd() const { return hwnd_; }
 
   std::int16_t Value() const { return value_; }
@@ -48,6 +50,11 @@ class ScrollBar : public Control {
   void ShowPosition() const;
 
   HWND hwnd_ = nullptr;
+  // As created, in twips.
+  double designLeft_ = 0.0;
+  double designTop_ = 0.0;
+  double designWidth_ = 0.0;
+  double designHeight_ = 0.0;
   std::int16_t value_ = 0;
   std::int16_t min_ = 0;
   std::int16_t max_ = 32767;

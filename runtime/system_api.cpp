@@ -3,6 +3,21 @@
 #include <shellapi.h>
 
 namespace rt {
+namespace {
+
+// Taken from user32 by name, so the program still starts on a Windows that
+// lacks the function (and builds against an import library that lacks it).
+template <typename Function>
+Function FromUser32(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (user32 == nullptr) {
+    return nullptr;
+  }
+  // Through the generic function type, which converts to any other.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+}
+
+}  // namespace
 
 const SystemApi& RealSystem() {
   static const SystemApi real = [] {
@@ -21,6 +36,12 @@ const SystemApi& RealSystem() {
     api.SetParent = ::SetParent;
     api.ShellExecuteW = ::ShellExecuteW;
     api.CreateWaitableTimerExW = ::CreateWaitableTimerExW;
+    api.RegisterPowerSettingNotification =
+        FromUser32<decltype(api.RegisterPowerSettingNotification)>(
+            "RegisterPowerSettingNotification");
+    api.UnregisterPowerSettingNotification =
+        FromUser32<decltype(api.UnregisterPowerSettingNotification)>(
+            "UnregisterPowerSettingNotification");
     return api;
   }();
   return real;

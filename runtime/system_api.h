@@ -1,8 +1,8 @@
 // The system calls whose effects reach beyond the program's own windows
 // (the screen's device context, system flags, the settings file, the
-// pointer, the shell, the kernel's timers). Every use goes through this table, so one place
-// decides what the program asks of the system and a test can stand in for
-// the system when a call must fail or be observed.
+// pointer, the shell, the kernel's timers, the power notifications). Every use goes through this
+// table, so one place decides what the program asks of the system and a test can stand in for the
+// system when a call must fail or be observed.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +24,9 @@ struct SystemApi {
   HWND(WINAPI* SetParent)(HWND, HWND) = nullptr;
   HINSTANCE(WINAPI* ShellExecuteW)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) = nullptr;
   HANDLE(WINAPI* CreateWaitableTimerExW)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD) = nullptr;
+  // Windows Vista and later; null where user32 lacks them.
+  HPOWERNOTIFY(WINAPI* RegisterPowerSettingNotification)(HANDLE, LPCGUID, DWORD) = nullptr;
+  BOOL(WINAPI* UnregisterPowerSettingNotification)(HPOWERNOTIFY) = nullptr;
 };
 
 // The table in use; starts out as the real system.

@@ -4,6 +4,7 @@
 
 #include "runtime/app_screen.h"
 #include "runtime/scale_rect.h"
+#include "runtime/window_dpi.h"
 
 namespace rt {
 
@@ -14,24 +15,46 @@ UserControl::~UserControl() { DestroyQuietly(); }
 bool UserControl::CreateControl(HWND parent, double left, double top, double width, double height) {
   left_ = left;
   top_ = top;
+  designWidth_ = width;
+  designHeight_ = height;
+  const torvane::DisplayScale scale = ScaleOf(parent);
   return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"",
-                         TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-                         TwipsToPixelsY(height), parent);
+                         scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
+                         scale.Pixels(height), parent);
 }
 
 void UserControl::Move(double left, double top, double width, double height) {
   left_ = left;
   top_ = top;
-  SetWindowPos(hWnd(), nullptr, TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-               TwipsToPixelsY(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  designWidth_ = width;
+  designHeight_ = height;
+  const torvane::DisplayScale scale = ScaleOf(hWnd());
+  SetWindowPos(hWnd(), nullptr, scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
+               scale.Pixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void UserControl::Rescale() {
+  if (hWnd() == nullptr) {
+    return;
+  }
+  UserControl_ScaleChanged();
+  labels_.SetContainer(hWnd());
+  RECT before{};
+  GetClientRect(hWnd(), &before);
+  Move(left_, top_, designWidth_, designHeight_);
+  RECT after{};
+  GetClientRect(hWnd(), &after);
+  // The same pixel size sends no WM_SIZE; the face is drawn anew all the same.
+  if (EqualRect(&before, &after) != FALSE) {
+    ResizeImage();
+    UserControl_Resize();
+  }
 }
 
 double UserControl::PixelsPerUnitX() const {
-  return scaleMode_ == 3 ? 1.0 : 1.0 / Screen::TwipsPerPixelX();
+  return scaleMode_ == 3 ? 1.0 : 1.0 / ScaleOf(hWnd()).TwipsPerPixel();
 }
-double UserControl::PixelsPerUnitY() const {
-  return scaleMode_ == 3 ? 1.0 : 1.0 / Screen::TwipsPerPixelY();
-}
+double UserControl::PixelsPerUnitY() const { return PixelsPerUnitX(); }
 
 bool UserControl::SetScaleMode(int mode) {
   if (mode != 1 && mode != 3) {
@@ -105,10 +128,12 @@ std::shared_ptr<Font> UserControl::AmbientFont() const {
   HWND parent = hWnd() != nullptr ? GetParent(hWnd()) : nullptr;
   auto* font =
       parent != nullptr ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
-  if (font == nullptr) {
-    font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (font != nullptr) {
+    return Font::Create(DescriptionOf(font, ScaleOf(parent).Dpi));
   }
-  return Font::Create(DescriptionOf(font));
+  // The stock fonts are made for the system's scale.
+  return Font::Create(
+      DescriptionOf(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), Screen::Dpi()));
 }
 
 void UserControl::RaisePropertyChanged(std::string_view name) const {
@@ -121,8 +146,8 @@ void UserControl::ResizeImage() {
   RECT r{};
   GetClientRect(hWnd(), &r);
   image_.Resize(std::max<int>(r.right, 1), std::max<int>(r.bottom, 1), backColor_, true);
-  width_ = PixelsToTwipsX(r.right);
-  height_ = PixelsToTwipsY(r.bottom);
+  width_ = PixelsToTwips(hWnd(), r.right);
+  height_ = PixelsToTwips(hWnd(), r.bottom);
 }
 
 void UserControl::Paint() {

@@ -36,6 +36,9 @@ class UserControl : public Window {
   double Left() const { return left_; }
   double Top() const { return top_; }
   void Move(double left, double top, double width, double height);
+  // Lays the control out again at its window's present scale: the same
+  // twips, the pixels and pictures of the new scale.
+  virtual void Rescale();
 
   // 1 twips, 3 pixels; other values are refused (false).
   bool SetScaleMode(int mode);
@@ -81,6 +84,8 @@ class UserControl : public Window {
   void RaisePropertyChanged(std::string_view name) const;
 
   virtual void UserControl_Resize() {}
+  // Before the control is laid out again at a new scale.
+  virtual void UserControl_ScaleChanged() {}
   virtual void UserControl_MouseDown(const MouseArgs&) {}
   virtual void UserControl_MouseMove(const MouseArgs&) {}
   virtual void UserControl_MouseUp(const MouseArgs&) {}
@@ -103,6 +108,8 @@ class UserControl : public Window {
   int scaleMode_ = 1;
   double left_ = 0.0;
   double top_ = 0.0;
+  double designWidth_ = 0.0;  // as last placed, in twips
+  double designHeight_ = 0.0;
   double width_ = 0.0;
   double height_ = 0.0;
   int buttonsHeld_ = 0;

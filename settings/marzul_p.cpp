@@ -10,6 +10,7 @@
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "runtime/text.h"
+#include "runtime/window_dpi.h"
 #include "settings/dialog_logic.h"
 #include "startup/marzul_b.h"
 #include "startup/settings_logic.h"
@@ -46,21 +47,33 @@ rt::PropertyBag StoredButton(const wchar_t* caption) {
 
 }  // namespace
 
-// Drawn for the present scale: the design's 32 x 32 icon at DPI / 96.
-DialogPictures::DialogPictures()
-    : Icon(rt::LoadDialogIcon(MulDiv(32, rt::Screen::Dpi(), 96))),
-      Hand(rt::LoadHandCursor(rt::Screen::Dpi())) {}
+DialogPictures::DialogPictures(int dpi) { LoadFor(dpi); }
 
-DialogPictures::~DialogPictures() {
+DialogPictures::~DialogPictures() { Free(); }
+
+// The design's 32 x 32 icon at DPI / 96.
+void DialogPictures::LoadFor(int dpi) {
+  Free();
+  Icon = rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi));
+  Hand = rt::LoadHandCursor(dpi);
+}
+
+void DialogPictures::Free() {
   if (Icon != nullptr) {
     DestroyIcon(Icon);
+    Icon = nullptr;
   }
   if (Hand != nullptr) {
     DestroyCursor(Hand);
+    Hand = nullptr;
   }
 }
 
-Marzul_P::Marzul_P() : rt::Form(DialogDesign(Icon)), Timer1([this] { Timer1_Timer(); }, 20) {
+// The form opens on the primary monitor, at its scale.
+Marzul_P::Marzul_P()
+    : DialogPictures(rt::DpiAtPoint(POINT{0, 0})),
+      rt::Form(DialogDesign(Icon)),
+      Timer1([this] { Timer1_Timer(); }, 20) {
   for (const int index : {0, 1, 9}) {
     lbl.try_emplace(index);
   }
@@ -98,10 +111,7 @@ void Marzul_P::CreateControls() {
   lbl_URL.Click = [this] { lbl_URL_Click(); };
 
   Master.Create(hWnd(), 5940, 360, 4800, 3600);
-  if (HBITMAP sample = rt::LoadSampleBitmap(rt::Screen::Dpi())) {
-    Master.SetPicture(sample);
-    DeleteObject(sample);
-  }
+  LoadSamplePicture();
 
   Cmd_OK.Create(hWnd(), 3840, 4620, 1335, 375);
   Cmd_OK.ReadProperties(StoredButton(L"設定"));
@@ -134,8 +144,10 @@ void Marzul_P::Form_Load() {
   SetWidth(torvane::kDialogOuterWidth);
   SetHeight(torvane::kDialogOuterHeight);
 
-  const torvane::DialogPosition place =
-      torvane::DialogPlacement(rt::Screen::Width(), rt::Screen::Height(), Width(), Height());
+  // The screen's size in the dialog's own twips, like its Width and Height.
+  const torvane::DialogPosition place = torvane::DialogPlacement(
+      rt::PixelsToTwips(hWnd(), GetSystemMetrics(SM_CXSCREEN)),
+      rt::PixelsToTwips(hWnd(), GetSystemMetrics(SM_CYSCREEN)), Width(), Height());
   Move(place.Left ? *place.Left : Left(), place.Top ? *place.Top : Top());
 
   PrepareButtons(*this, true, true);
@@ -145,7 +157,8 @@ void Marzul_P::Form_Load() {
   VS_Den.SetValue(torvane::SpinnerValueFor(Marzul_B::Density));
   lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));
 
-  Timer1.SetEnabled(true);
+  displayPower_.Register(hWnd());
+  Timer1.SetEnabled(displayShows_);
 
   POINT pointer{};
   if (rt::System().GetCursorPos(&pointer)) {
@@ -170,30 +183,64 @@ void Marzul_P::Form_Resize() {
   }
 }
 
+// Everything as a dialog opened at the new scale has it; the sample's point
+// stays on the same place of the picture and the spinner keeps its value.
+void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
+  const torvane::DisplayScale to = rt::ScaleOf(hWnd());
+  LoadFor(to.Dpi);
+  SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
+  SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
+  lbl_URL.SetMouseIcon(Hand);
+
+  Display.Move(360, 360, 4800, 3600);
+  Master.Move(5940, 360, 4800, 3600);
+  LoadSamplePicture();
+  ShowFirstFrame();
+  SampleX_ = to.FromScale(from, SampleX_);
+  SampleY_ = to.FromScale(from, SampleY_);
+
+  VS_Den.Rescale();
+  Cmd_OK.Rescale();
+  Cmd_Can.Rescale();
+}
+
 void Marzul_P::Form_Unload(int& /*cancel*/) {
   Timer1.SetEnabled(false);
+  displayPower_.Unregister();
   Marzul_B::AnimateClose(hWnd());
 }
 
-void RectangleShape::Paint(HDC dc) const {
+void RectangleShape::Paint(HDC dc, const torvane::DisplayScale& scale) const {
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   SetDCPenColor(dc, BorderColor);
-  Rectangle(dc, rt::TwipsToPixelsX(Left), rt::TwipsToPixelsY(Top), rt::TwipsToPixelsX(Left + Width),
-            rt::TwipsToPixelsY(Top + Height));
+  Rectangle(dc, scale.Pixels(Left), scale.Pixels(Top), scale.Pixels(Left + Width),
+            scale.Pixels(Top + Height));
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
 }
 
-void Marzul_P::PaintLightweight(HDC dc) { Shape1.Paint(dc); }
+void Marzul_P::PaintLightweight(HDC dc) { Shape1.Paint(dc, rt::ScaleOf(hWnd())); }
 
-void Marzul_P::StartSample() {
+void Marzul_P::LoadSamplePicture() {
+  if (HBITMAP sample = rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi)) {
+    Master.SetPicture(sample);
+    DeleteObject(sample);
+  }
+}
+
+// The whole sample picture, which every later Cls restores.
+void Marzul_P::ShowFirstFrame() {
   const auto width = torvane::RoundToInt32(Display.ScaleWidth());
   const auto height = torvane::RoundToInt32(Display.ScaleHeight());
   if (width && height) {
     BitBlt(Display.hDC(), 0, 0, *width, *height, Master.hDC(), 0, 0, SRCCOPY);
   }
   Display.SetPictureFromImage();
+}
+
+void Marzul_P::StartSample() {
+  ShowFirstFrame();
   Marzul_B::ZoomPercent = 100;
   if (const auto x = torvane::SampleCentre(Display.ScaleWidth())) {
     SampleX_ = *x;
@@ -266,7 +313,18 @@ void Marzul_P::RestoreFocus() {
   }
 }
 
+// The sample's point and first frame stay as they are, so it goes on from
+// the frame it showed last.
+void Marzul_P::DisplayStateChanged(DWORD state) {
+  displayShows_ = rt::DisplayShows(state);
+  Timer1.SetEnabled(displayShows_);
+}
+
 LRESULT Marzul_P::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const auto state = rt::ConsoleDisplayStateFrom(message, wParam, lParam)) {
+    DisplayStateChanged(*state);
+    return TRUE;
+  }
   if (message == WM_ACTIVATE) {
     // The focus stays with the controls, as in a dialog: the first tab stop
     // at first, afterwards the control that had it.

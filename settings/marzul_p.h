@@ -10,6 +10,8 @@
 
 #include "button/command.h"
 #include "runtime/control.h"
+#include "runtime/display_power.h"
+#include "runtime/display_scale.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
 #include "runtime/picture_box.h"
@@ -29,17 +31,20 @@ struct RectangleShape {
   double Width = 0.0;
   double Height = 0.0;
   COLORREF BorderColor = RGB(0, 0, 0);
-  void Paint(HDC dc) const;
+  void Paint(HDC dc, const torvane::DisplayScale& scale) const;
 };
 
 // The dialog's icon and hand pointer, loaded before the form is made and
 // destroyed only after its window has gone (a base comes first and goes
 // last).
+// Drawn for a scale; loaded again at another.
 struct DialogPictures {
-  DialogPictures();
+  explicit DialogPictures(int dpi);
   ~DialogPictures();
   DialogPictures(const DialogPictures&) = delete;
   DialogPictures& operator=(const DialogPictures&) = delete;
+  void LoadFor(int dpi);
+  void Free();
   HICON Icon = nullptr;
   HCURSOR Hand = nullptr;
 };
@@ -76,6 +81,7 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void CreateControls() override;
   void Form_Load() override;
   void Form_Resize() override;
+  void Form_ScaleChanged(const torvane::DisplayScale& from) override;
   void Form_Unload(int& cancel) override;
   void PaintLightweight(HDC dc) override;
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -84,15 +90,21 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void CreateLabel(rt::Label& label, float left, float top, float width, float height,
                    const std::wstring& caption, int alignment, bool autoSize);
   void StartSample();
+  void ShowFirstFrame();
+  void LoadSamplePicture();
   void VS_Den_Change();
   void Cmd_OK_Click();
   void Cmd_Can_Click();
   void lbl_URL_Click();
   void RestoreFocus();
+  void DisplayStateChanged(DWORD state);
   static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
 
   std::vector<rt::Control*> Controls_;
   std::int32_t SampleX_ = 0;
   std::int32_t SampleY_ = 0;
   HWND lastFocus_ = nullptr;
+  // The sample stops while the display is off: nobody could see it.
+  rt::DisplayPowerWatch displayPower_;
+  bool displayShows_ = true;
 };

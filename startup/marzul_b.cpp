@@ -8,6 +8,7 @@
 #include "runtime/error_report.h"
 #include "runtime/system_api.h"
 #include "runtime/window.h"
+#include "runtime/window_dpi.h"
 #include "saver/marzul_s.h"
 #include "settings/settings_mode.h"
 #include "startup/command_line.h"
@@ -63,10 +64,12 @@ std::unique_ptr<Marzul_R> PlacePreview(HWND hostWindow) {
   if (!system.GetWindowRect(hostWindow, &area)) {
     return nullptr;  // no such window: nothing to show and nobody to close us
   }
-  const std::int16_t width = TwipsOrOverflow(area.right - area.left, rt::Screen::TwipsPerPixelX());
-  const std::int16_t height = TwipsOrOverflow(area.bottom - area.top, rt::Screen::TwipsPerPixelY());
+  // The host's window decides the scale: the preview is drawn for it.
+  const torvane::DisplayScale scale{rt::SystemDpiForWindow(hostWindow)};
+  const std::int16_t width = TwipsOrOverflow(area.right - area.left, scale.TwipsPerPixel());
+  const std::int16_t height = TwipsOrOverflow(area.bottom - area.top, scale.TwipsPerPixel());
 
-  auto preview = std::make_unique<Marzul_R>();
+  auto preview = std::make_unique<Marzul_R>(scale.Dpi);
   if (!preview->Load()) {
     return nullptr;
   }
@@ -74,8 +77,8 @@ std::unique_ptr<Marzul_R> PlacePreview(HWND hostWindow) {
   SetWindowLongW(form, GWL_STYLE, GetWindowLongW(form, GWL_STYLE) | WS_CHILD);
   system.SetParent(form, hostWindow);
   preview->Move(0, 0, width, height);
-  const auto twipsX = static_cast<float>(rt::Screen::TwipsPerPixelX());
-  const auto twipsY = static_cast<float>(rt::Screen::TwipsPerPixelY());
+  const auto twipsX = static_cast<float>(scale.TwipsPerPixel());
+  const auto twipsY = twipsX;
   preview->Img_Prev.SetSize(static_cast<float>(width) / twipsX,
                             static_cast<float>(height) / twipsY);
   preview->Img_Prev.SetPosition(0, 0);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "preview/marzul_r.h"
@@ -35,12 +36,6 @@ double Scale() { return rt::Screen::Dpi() / 96.0; }
 int Scaled(double designPixels) { return static_cast<int>(std::lround(designPixels * Scale())); }
 
 int Channel(std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  const int shifts[] = {0, 8, 16};
-  return std::ranges::all_of(shifts, [&](int shift) {
-    return std::abs(Channel(a, shift) - Channel(b, shift)) <= tolerance;
-  });
-}
 
 void SavePicture(const Pixels& p, const std::wstring& what) {
   const std::wstring name =
@@ -358,7 +353,8 @@ TEST_F(ScaledDialog, BothButtonsShowTheirWholeFaceInEveryState) {
         }
       }
       EXPECT_TRUE(FrameRunsRound(face, skin, corner));
-      EXPECT_TRUE(Near(face.At(face.Width / 2, corner - 1), state.innerRing, 0x30))
+      // The state's colour on the band's innermost row, exactly as drawn.
+      EXPECT_EQ(face.At(face.Width / 2, corner - 1), state.innerRing)
           << std::hex << face.At(face.Width / 2, corner - 1);
       // Pressed: the whole frame one design pixel further in on every side.
       for (const Side side : kSides) {
@@ -395,6 +391,131 @@ TEST_F(ScaledDialog, BothButtonsShowTheirWholeFaceInEveryState) {
     }
   }
   SavePicture(sheet, L"buttons");
+}
+
+// --- A change of scale --------------------------------------------------------
+
+// The client area as the screen shows it, child windows included.
+Pixels ClientOnScreen(HWND window) {
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  RECT r{};
+  GetClientRect(window, &r);
+  HDC screen = GetDC(nullptr);
+  Pixels p = wintest::Grab(screen, origin.x, origin.y, r.right, r.bottom);
+  ReleaseDC(nullptr, screen);
+  return p;
+}
+
+int Mismatches(const Pixels& a, const Pixels& b) {
+  if (a.Width != b.Width || a.Height != b.Height) {
+    return -1;
+  }
+  int wrong = 0;
+  for (std::size_t i = 0; i < a.Data.size(); ++i) {
+    wrong += a.Data[i] != b.Data[i] ? 1 : 0;
+  }
+  return wrong;
+}
+
+// Two pictures side by side on a white sheet.
+Pixels SideBySide(const Pixels& left, const Pixels& right) {
+  const int gap = 16;
+  Pixels sheet{
+      left.Width + right.Width + 3 * gap, std::max(left.Height, right.Height) + 2 * gap, {}};
+  sheet.Data.assign(static_cast<std::size_t>(sheet.Width) * sheet.Height, 0xFFFFFF);
+  int x0 = gap;
+  for (const Pixels* p : {&left, &right}) {
+    for (int y = 0; y < p->Height; ++y) {
+      for (int x = 0; x < p->Width; ++x) {
+        sheet.Data[static_cast<std::size_t>(gap + y) * sheet.Width + x0 + x] = p->At(x, y);
+      }
+    }
+    x0 += p->Width + gap;
+  }
+  return sheet;
+}
+
+// What the system sends when the window comes onto a monitor at `dpi`: the
+// DPI, and the rectangle the window is to take there.
+void ChangeScale(HWND window, int dpi, RECT suggested) {
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  wintest::Pump(200);
+}
+
+// Wine gives every window the system's DPI, so the change is sent. Each run
+// opens the dialog at its own DPI, changes it to every other scale and back:
+// the change back must give, pixel for pixel, the dialog as it opened, here
+// where a dialog opens at that DPI. The run at 96 so checks that the dialog
+// goes back exactly to 96 from each scale, the run at N that a change from
+// each scale (96 among them) to N gives the dialog opened at N.
+TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
+  Marzul_P& d = *dialog_;
+  const int dpi = rt::Screen::Dpi();
+  // The sample centred, then the pointer off the dialog: no face lit.
+  POINT centre{static_cast<LONG>(d.Display.ScaleWidth() / 2),
+               static_cast<LONG>(d.Display.ScaleHeight() / 2)};
+  ClientToScreen(d.Display.hWnd(), &centre);
+  wintest::MoveMouse(centre);
+  wintest::MoveMouse(POINT{0, 0});
+  wintest::Pump(200);
+  RECT opened{};
+  GetWindowRect(d.hWnd(), &opened);
+  const Pixels fresh = ClientOnScreen(d.hWnd());
+  for (const int other : {96, 120, 144, 168, 192}) {
+    if (other == dpi) {
+      continue;
+    }
+    SCOPED_TRACE(testing::Message() << "by " << other << " DPI");
+    const auto there = [&](double pixels) {
+      return static_cast<int>(std::lround(pixels * other / 96.0));
+    };
+    // At the screen's top left, where even the largest fits on the screen.
+    const RECT suggested{0, 0, MulDiv(opened.right - opened.left, other, dpi),
+                         MulDiv(opened.bottom - opened.top, other, dpi)};
+    ChangeScale(d.hWnd(), other, suggested);
+    RECT outer{};
+    GetWindowRect(d.hWnd(), &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested) != FALSE);
+
+    // At that scale: the controls' rectangles, the fonts, the pictures drawn
+    // for it and the sample's centre.
+    for (const auto& [window, l, t, w, h] : {std::tuple{d.Display.hWnd(), 24, 24, 320, 240},
+                                             std::tuple{d.VS_Den.hWnd(), 140, 276, 29, 25},
+                                             std::tuple{d.Cmd_Can.hWnd(), 256, 276, 89, 25},
+                                             std::tuple{d.Cmd_OK.hWnd(), 256, 308, 89, 25}}) {
+      const RECT r = InClient(d.hWnd(), window);
+      EXPECT_EQ(r.left, there(l)) << l;
+      EXPECT_EQ(r.top, there(t)) << l;
+      EXPECT_EQ(r.right - r.left, there(w)) << l;
+      EXPECT_EQ(r.bottom - r.top, there(h)) << l;
+    }
+    LOGFONTW lf{};
+    GetObjectW(d.lbl.at(0).GetFont()->Handle(other), sizeof lf, &lf);
+    EXPECT_EQ(lf.lfHeight, -there(13));
+    EXPECT_EQ(d.lbl.at(0).PixelRect().top, there(280));
+    HBITMAP sample = rt::LoadSampleBitmap(other);
+    EXPECT_EQ(Mismatches(wintest::OfImage(d.Display.Picture()), wintest::OfBitmap(sample)), 0);
+    DeleteObject(sample);
+    EXPECT_EQ(d.SampleX(), there(160));
+    EXPECT_EQ(d.SampleY(), there(120));
+    HBITMAP skin = rt::LoadSkinBitmap(rt::Skin::Normal, other);
+    const Pixels normal = wintest::OfBitmap(skin);
+    DeleteObject(skin);
+    const Pixels cancel = wintest::OfWindow(d.Cmd_Can.hWnd());
+    EXPECT_EQ(Across(cancel, Side::Left, cancel.Height / 2, there(4)),
+              Across(normal, Side::Left, normal.Height / 2, there(4)));
+    if (dpi == 96 && (other == 144 || other == 192)) {
+      SavePicture(ClientOnScreen(d.hWnd()), L"changed_to_" + std::to_wstring(other) + L"_at");
+    }
+
+    ChangeScale(d.hWnd(), dpi, opened);
+    const Pixels back = ClientOnScreen(d.hWnd());
+    EXPECT_EQ(Mismatches(back, fresh), 0);
+    if (other == 96) {
+      SavePicture(SideBySide(fresh, back), L"opened_and_changed_from_96_to");
+    }
+  }
 }
 
 // --- The preview ------------------------------------------------------------

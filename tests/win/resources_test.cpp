@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -436,15 +439,141 @@ TEST_F(ScrResources, VersionInformationNamesTheScreenSaverInBothLanguages) {
   EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, TORVANE_VERSION_PATCH)));
 }
 
-TEST_F(ScrResources, ManifestAsksForCommonControls6AndRunsAsInvoker) {
+// The elements of a manifest, each as its path from the root ("assembly/
+// dependency/..."), its attributes and its text. Enough XML for a manifest:
+// elements, attributes in double quotes, text, comments and the declaration.
+struct XmlElement {
+  std::string Path;
+  std::map<std::string, std::string> Attributes;
+  std::string Text;
+  friend bool operator==(const XmlElement&, const XmlElement&) = default;
+};
+
+std::vector<XmlElement> ReadXml(std::string_view xml) {
+  std::vector<XmlElement> elements;
+  std::vector<std::size_t> open;  // indices of the elements not yet closed
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < xml.size() && std::isspace(static_cast<unsigned char>(xml[at])) != 0) {
+      ++at;
+    }
+  };
+  const auto readName = [&] {
+    const std::size_t start = at;
+    while (at < xml.size() &&
+           std::string_view(" \t\r\n/>=").find(xml[at]) == std::string_view::npos) {
+      ++at;
+    }
+    return std::string(xml.substr(start, at - start));
+  };
+  while (at < xml.size()) {
+    if (xml[at] != '<') {
+      const std::size_t end = std::min(xml.find('<', at), xml.size());
+      if (!open.empty()) {
+        elements[open.back()].Text += std::string(xml.substr(at, end - at));
+      }
+      at = end;
+    } else if (xml.substr(at, 4) == "<!--") {
+      at = xml.find("-->", at) + 3;
+    } else if (xml.substr(at, 2) == "<?") {
+      at = xml.find("?>", at) + 2;
+    } else if (xml.substr(at, 2) == "</") {
+      at += 2;
+      const std::string name = readName();
+      if (open.empty() || !elements[open.back()].Path.ends_with(name)) {
+        ADD_FAILURE() << "</" << name << "> closes nothing open";
+        return {};
+      }
+      open.pop_back();
+      at = xml.find('>', at) + 1;
+    } else {
+      ++at;
+      XmlElement element;
+      const std::string name = readName();
+      element.Path = open.empty() ? name : elements[open.back()].Path + "/" + name;
+      for (skipBlanks(); at < xml.size() && xml[at] != '/' && xml[at] != '>'; skipBlanks()) {
+        const std::string attribute = readName();
+        skipBlanks();
+        const std::size_t quote = xml.find('"', at);
+        const std::size_t close = xml.find('"', quote + 1);
+        element.Attributes[attribute] = std::string(xml.substr(quote + 1, close - quote - 1));
+        at = close + 1;
+      }
+      const bool empty = xml.substr(at, 1) == "/";
+      at = xml.find('>', at) + 1;
+      elements.push_back(element);
+      if (!empty) {
+        open.push_back(elements.size() - 1);
+      }
+    }
+  }
+  EXPECT_TRUE(open.empty()) << "unclosed elements";
+  // Text between child elements is layout only.
+  for (XmlElement& element : elements) {
+    const auto first = element.Text.find_first_not_of(" \t\r\n");
+    element.Text =
+        first == std::string::npos
+            ? ""
+            : element.Text.substr(first, element.Text.find_last_not_of(" \t\r\n") - first + 1);
+  }
+  return elements;
+}
+
+TEST_F(ScrResources, ManifestIsExactlyCommonControls6AsInvokerAndPerMonitorAware) {
   DWORD size = 0;
   const auto* text =
       static_cast<const char*>(ResourceData(module_, MAKEINTRESOURCEW(1), RT_MANIFEST, &size));
   ASSERT_NE(text, nullptr);
-  const std::string manifest(text, size);
-  EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
-  EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
-  EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
+  const std::vector<XmlElement> manifest = ReadXml(std::string_view(text, size));
+  const std::string app = "assembly/application/windowsSettings/";
+  const std::string os = "assembly/compatibility/application/supportedOS";
+  const std::vector<XmlElement> expected = {
+      {"assembly", {{"xmlns", "urn:schemas-microsoft-com:asm.v1"}, {"manifestVersion", "1.0"}}, ""},
+      {"assembly/assemblyIdentity",
+       {{"type", "win32"},
+        {"name", "Torvane.ScreenSaver"},
+        {"version", "1.0.0.0"},
+        {"processorArchitecture", "*"}},
+       ""},
+      {"assembly/description", {}, "Torvane (Screen Saver)"},
+      {"assembly/trustInfo", {{"xmlns", "urn:schemas-microsoft-com:asm.v3"}}, ""},
+      {"assembly/trustInfo/security", {}, ""},
+      {"assembly/trustInfo/security/requestedPrivileges", {}, ""},
+      {"assembly/trustInfo/security/requestedPrivileges/requestedExecutionLevel",
+       {{"level", "asInvoker"}, {"uiAccess", "false"}},
+       ""},
+      {"assembly/dependency", {}, ""},
+      {"assembly/dependency/dependentAssembly", {}, ""},
+      {"assembly/dependency/dependentAssembly/assemblyIdentity",
+       {{"type", "win32"},
+        {"name", "Microsoft.Windows.Common-Controls"},
+        {"version", "6.0.0.0"},
+        {"processorArchitecture", "*"},
+        {"publicKeyToken", "6595b64144ccf1df"},
+        {"language", "*"}},
+       ""},
+      {"assembly/application", {{"xmlns", "urn:schemas-microsoft-com:asm.v3"}}, ""},
+      {"assembly/application/windowsSettings", {}, ""},
+      {app + "dpiAwareness",
+       {{"xmlns", "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}},
+       "PerMonitorV2, PerMonitor"},
+      {app + "dpiAware",
+       {{"xmlns", "http://schemas.microsoft.com/SMI/2005/WindowsSettings"}},
+       "true/pm"},
+      {"assembly/compatibility", {{"xmlns", "urn:schemas-microsoft-com:compatibility.v1"}}, ""},
+      {"assembly/compatibility/application", {}, ""},
+      {os, {{"Id", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"}}, ""},
+      {os, {{"Id", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"}}, ""},
+      {os, {{"Id", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"}}, ""},
+      {os, {{"Id", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}}, ""},
+  };
+  ASSERT_EQ(manifest.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].Path);
+    EXPECT_EQ(manifest[i].Path, expected[i].Path);
+    EXPECT_EQ(manifest[i].Attributes, expected[i].Attributes);
+    EXPECT_EQ(manifest[i].Text, expected[i].Text);
+  }
 }
 
 }  // namespace

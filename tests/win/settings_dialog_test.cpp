@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ struct Shell {
   int pointer;
 };
 std::vector<Shell> g_shell;
+struct PowerCalls {
+  std::vector<HANDLE> Registered;  // the windows
+  std::vector<GUID> Settings;
+  std::vector<DWORD> Flags;
+  std::vector<HPOWERNOTIFY> Unregistered;
+};
+PowerCalls g_power;
+const auto kRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cast<INT_PTR>(0x5150));
 POINT g_cursor{700, 20};
 bool g_cursorFails = false;
 
@@ -69,6 +78,18 @@ HINSTANCE WINAPI RecordedShell(HWND window, LPCWSTR operation, LPCWSTR file, LPC
   g_shell.push_back(
       {window, operation, file, parameters, directory, show, rt::Screen::MousePointer()});
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+HPOWERNOTIFY WINAPI RecordedRegister(HANDLE window, LPCGUID setting, DWORD flags) {
+  g_power.Registered.push_back(window);
+  g_power.Settings.push_back(*setting);
+  g_power.Flags.push_back(flags);
+  return kRegistration;
+}
+
+BOOL WINAPI RecordedUnregister(HPOWERNOTIFY registration) {
+  g_power.Unregistered.push_back(registration);
+  return TRUE;
 }
 
 BOOL WINAPI ChosenCursorPos(LPPOINT point) {
@@ -160,6 +181,7 @@ class SettingsDialog : public testing::Test {
     g_animations.clear();
     g_shell.clear();
     g_messages.clear();
+    g_power = {};
     g_failWrites = false;
     g_cursor = POINT{700, 20};
     g_cursorFails = false;
@@ -170,6 +192,8 @@ class SettingsDialog : public testing::Test {
     system.WritePrivateProfileStringA = RecordedWrite;
     system.DrawAnimatedRects = RecordedAnimation;
     system.ShellExecuteW = RecordedShell;
+    system.RegisterPowerSettingNotification = RecordedRegister;
+    system.UnregisterPowerSettingNotification = RecordedUnregister;
     MoveMouse(POINT{1000, 750});  // away from the dialog
   }
 
@@ -534,6 +558,7 @@ TEST_F(SettingsDialog, AnUnwritableFileIsReportedAndKeepsItsValue) {
         Case{"file locked by another program", Cause::FileLocked}}) {
     SCOPED_TRACE(c.name);
     g_messages.clear();
+    g_power = {};
     g_failWrites = c.cause == Cause::WriteRefused;
     const std::string unwritable = rt::ToAnsi(folder_.Path() + L"\\missing\\Torvane.ini");
     Marzul_P& d = Open();
@@ -706,6 +731,68 @@ TEST_F(SettingsDialog, TheSpinnerChangesNothingInTheSample) {
   wintest::Pump(100);
   EXPECT_TRUE(sample.ShiftedBy(-90, 80));
   EXPECT_EQ(Marzul_B::Density, density);
+}
+
+// GUID_CONSOLE_DISPLAY_STATE, as the system names it.
+constexpr GUID kConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+
+// What the system sends a registered window when the display goes off (0),
+// on (1) or dimmed (2).
+void SendDisplayState(HWND window, DWORD state) {
+  struct {
+    POWERBROADCAST_SETTING Setting;
+    DWORD Rest;  // Data holds one byte; the state takes four
+  } message{};
+  message.Setting.PowerSetting = kConsoleDisplayState;
+  message.Setting.DataLength = sizeof(DWORD);
+  std::memcpy(message.Setting.Data, &state, sizeof state);
+  SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+               reinterpret_cast<LPARAM>(&message.Setting));
+}
+
+TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas) {
+  Marzul_P& d = Open();
+  ASSERT_EQ(g_power.Registered, std::vector<HANDLE>{d.hWnd()});
+  EXPECT_TRUE(IsEqualGUID(g_power.Settings.at(0), kConsoleDisplayState));
+  EXPECT_EQ(g_power.Flags.at(0), static_cast<DWORD>(DEVICE_NOTIFY_WINDOW_HANDLE));
+  MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
+  wintest::Pump(100);
+  const SampleCheck sample(d);
+  ASSERT_TRUE(sample.ShiftedBy(-90, 80));
+
+  // Off: the point still follows the mouse, but no frame is drawn for it.
+  SendDisplayState(d.hWnd(), 0);
+  const wintest::Pixels frozen = wintest::OfImage(d.Display.Image());
+  MoveMouse(ScreenPoint(d.Display.hWnd(), 100, 100));
+  ASSERT_EQ(d.SampleX(), 100);
+  wintest::Pump(300);
+  EXPECT_FALSE(d.Timer1.Enabled());
+  EXPECT_EQ(wintest::OfImage(d.Display.Image()).Data, frozen.Data);
+
+  // Dimmed still shows the pictures, so they move; off stops them again.
+  SendDisplayState(d.hWnd(), 2);
+  wintest::Pump(100);
+  EXPECT_TRUE(sample.ShiftedBy(60, 20));
+  SendDisplayState(d.hWnd(), 0);
+  MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
+  wintest::Pump(200);
+  EXPECT_TRUE(sample.ShiftedBy(60, 20));
+
+  // On: the next frame is the one for the point as it is now.
+  SendDisplayState(d.hWnd(), 1);
+  wintest::Pump(100);
+  EXPECT_TRUE(d.Timer1.Enabled());
+  EXPECT_TRUE(sample.ShiftedBy(-90, 80));
+
+  // The registration is released once, at unload, and not again when the
+  // form goes.
+  EXPECT_TRUE(g_power.Unregistered.empty());
+  d.Unload();
+  EXPECT_EQ(g_power.Unregistered, std::vector<HPOWERNOTIFY>{kRegistration});
+  dialog_.reset();
+  EXPECT_EQ(g_power.Unregistered, std::vector<HPOWERNOTIFY>{kRegistration});
+  EXPECT_EQ(g_power.Registered.size(), 1U);
 }
 
 }  // namespace
