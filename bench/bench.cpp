@@ -328,10 +328,9 @@ int main(int argc, char** argv) {
     periods.push_back(g_paintStarts[i] - g_paintStarts[i - 1]);
   }
   const Memory steady = MemoryNow();
-  const double steadyFaults =
-      g_paintStarts.empty()
-          ? 0.0
-          : static_cast<double>(steadyFaultCount) / static_cast<double>(g_paintStarts.size());
+  const double steadyFaults = g_paintStarts.empty() ? 0.0
+                                                    : static_cast<double>(steadyFaultCount) /
+                                                          static_cast<double>(g_paintStarts.size());
 
   // Ticks driven by hand, each followed by its repaint, and the two floors
   // on the same screen, in alternating blocks, so slow drifts of a noisy
@@ -361,9 +360,10 @@ int main(int argc, char** argv) {
     const int perBlock = (options.Ticks + options.Blocks - 1) / options.Blocks;
     // Room for every figure before the first: a vector that grows maps
     // fresh memory, which would count as the measured step's page faults.
-    const auto steps = static_cast<std::size_t>((options.Settle + perBlock) * options.Blocks);
-    for (std::vector<double>* figures : {&tick.Times, &screenFloor.Times, &memoryFloor.Times,
-                                         &copies, &paints}) {
+    const auto steps = static_cast<std::size_t>(options.Settle + perBlock) *
+                       static_cast<std::size_t>(options.Blocks);
+    for (std::vector<double>* figures :
+         {&tick.Times, &screenFloor.Times, &memoryFloor.Times, &copies, &paints}) {
       figures->reserve(steps);
     }
     double slot = NowMs();

@@ -30,8 +30,9 @@ void PictureBox::Move(double left, double top, double width, double height) {
 }
 
 void PictureBox::MoveInPixels(const torvane::PixelRect& place) {
-  width_ = PixelsToTwipsX(place.Width);
-  height_ = PixelsToTwipsY(place.Height);
+  const torvane::DisplayScale scale = ScaleOf(hWnd());
+  width_ = scale.Twips(place.Width);
+  height_ = scale.Twips(place.Height);
   image_.Resize(place.Width, place.Height, backColour_, true);
   MoveWindow(hWnd(), place.Left, place.Top, place.Width, place.Height, TRUE);
 }

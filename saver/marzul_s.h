@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/display_power.h"
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "runtime/timer.h"
@@ -52,6 +53,7 @@ class Marzul_S : public rt::Form {
  private:
   void Display_MouseDown(const rt::MouseArgs& args);
   void Form_DisplayChange();
+  void Form_DisplayStateChange(DWORD state);
   void FollowDisplayLayout();
   void FitToMonitors();
   void MapCopyPoints();
@@ -62,6 +64,7 @@ class Marzul_S : public rt::Form {
   torvane::SpringState Springs_;
   HWND DesktopHwnd = nullptr;
   HDC ScreenDC_ = nullptr;
+  rt::DisplayPowerWatch DisplayPower_;
   bool RefitPending_ = false;
   // The virtual screen the saver was last fitted to, and the ticks since
   // the last look at the screen's.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <utility>
+#include <vector>
 
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
@@ -91,6 +92,47 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
     }
     EXPECT_EQ(differing, 0) << "monitor " << i;
   }
+}
+
+// While the display is off no tick runs: no step, no frame. Back on, the
+// next frame is the model's next; the registration goes once, at unload.
+TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
+  wintest::SystemRestorer restorer;
+  wintest::PowerCalls power;
+  wintest::RecordPowerNotifications(power);
+  Marzul_B::Density = kDensity;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  ASSERT_EQ(power.Registered, std::vector<HANDLE>{saver.hWnd()});
+  EXPECT_TRUE(IsEqualGUID(power.Settings.at(0), wintest::kConsoleDisplayState));
+  EXPECT_EQ(power.Flags.at(0), static_cast<DWORD>(DEVICE_NOTIFY_WINDOW_HANDLE));
+  const float startX = saver.Springs().PosX;
+  wintest::Pump(300);
+  ASSERT_NE(saver.Springs().PosX, startX) << "the timer did not tick";
+  wintest::SendDisplayState(saver.hWnd(), 0);
+  EXPECT_FALSE(saver.Timer1.Enabled());
+  wintest::FrameModel model(saver, kDensity);
+  const HDC shown = saver.Display.hDC();
+  wintest::Pump(1000);
+  EXPECT_EQ(saver.Springs().PosX, model.Springs().PosX) << "a tick stepped while off";
+  EXPECT_EQ(saver.Springs().PosY, model.Springs().PosY);
+  EXPECT_EQ(saver.Display.hDC(), shown) << "a frame was made while off";
+  EXPECT_EQ(model.Mismatches(saver), 0);
+  // A dimmed display still shows the picture.
+  wintest::SendDisplayState(saver.hWnd(), 2);
+  EXPECT_TRUE(saver.Timer1.Enabled());
+  wintest::SendDisplayState(saver.hWnd(), 0);
+  wintest::SendDisplayState(saver.hWnd(), 1);
+  EXPECT_TRUE(saver.Timer1.Enabled());
+  // No message ran since: the next tick is by hand, against the model.
+  saver.Timer1.SetEnabled(false);
+  TickAndShow(saver);
+  model.Tick();
+  EXPECT_EQ(model.Mismatches(saver), 0) << "the frame after the display came back";
+  EXPECT_TRUE(power.Unregistered.empty());
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+  EXPECT_EQ(power.Unregistered, std::vector<HPOWERNOTIFY>{wintest::kPowerRegistration});
 }
 
 // --- Reads of the screen: every call of this program that can read a DC,

@@ -41,14 +41,7 @@ struct Shell {
   int pointer;
 };
 std::vector<Shell> g_shell;
-struct PowerCalls {
-  std::vector<HANDLE> Registered;  // the windows
-  std::vector<GUID> Settings;
-  std::vector<DWORD> Flags;
-  std::vector<HPOWERNOTIFY> Unregistered;
-};
-PowerCalls g_power;
-const auto kRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cast<INT_PTR>(0x5150));
+wintest::PowerCalls g_power;
 POINT g_cursor{700, 20};
 bool g_cursorFails = false;
 
@@ -78,18 +71,6 @@ HINSTANCE WINAPI RecordedShell(HWND window, LPCWSTR operation, LPCWSTR file, LPC
   g_shell.push_back(
       {window, operation, file, parameters, directory, show, rt::Screen::MousePointer()});
   return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
-}
-
-HPOWERNOTIFY WINAPI RecordedRegister(HANDLE window, LPCGUID setting, DWORD flags) {
-  g_power.Registered.push_back(window);
-  g_power.Settings.push_back(*setting);
-  g_power.Flags.push_back(flags);
-  return kRegistration;
-}
-
-BOOL WINAPI RecordedUnregister(HPOWERNOTIFY registration) {
-  g_power.Unregistered.push_back(registration);
-  return TRUE;
 }
 
 BOOL WINAPI ChosenCursorPos(LPPOINT point) {
@@ -181,7 +162,6 @@ class SettingsDialog : public testing::Test {
     g_animations.clear();
     g_shell.clear();
     g_messages.clear();
-    g_power = {};
     g_failWrites = false;
     g_cursor = POINT{700, 20};
     g_cursorFails = false;
@@ -192,8 +172,7 @@ class SettingsDialog : public testing::Test {
     system.WritePrivateProfileStringA = RecordedWrite;
     system.DrawAnimatedRects = RecordedAnimation;
     system.ShellExecuteW = RecordedShell;
-    system.RegisterPowerSettingNotification = RecordedRegister;
-    system.UnregisterPowerSettingNotification = RecordedUnregister;
+    wintest::RecordPowerNotifications(g_power);
     MoveMouse(POINT{1000, 750});  // away from the dialog
   }
 
@@ -733,23 +712,9 @@ TEST_F(SettingsDialog, TheSpinnerChangesNothingInTheSample) {
   EXPECT_EQ(Marzul_B::Density, density);
 }
 
-// GUID_CONSOLE_DISPLAY_STATE, as the system names it.
-constexpr GUID kConsoleDisplayState = {
-    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
-
-// What the system sends a registered window when the display goes off (0),
-// on (1) or dimmed (2).
-void SendDisplayState(HWND window, DWORD state) {
-  struct {
-    POWERBROADCAST_SETTING Setting;
-    DWORD Rest;  // Data holds one byte; the state takes four
-  } message{};
-  message.Setting.PowerSetting = kConsoleDisplayState;
-  message.Setting.DataLength = sizeof(DWORD);
-  std::memcpy(message.Setting.Data, &state, sizeof state);
-  SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
-               reinterpret_cast<LPARAM>(&message.Setting));
-}
+using wintest::kConsoleDisplayState;
+using wintest::kPowerRegistration;
+using wintest::SendDisplayState;
 
 TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas) {
   Marzul_P& d = Open();
@@ -789,9 +754,9 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
   // form goes.
   EXPECT_TRUE(g_power.Unregistered.empty());
   d.Unload();
-  EXPECT_EQ(g_power.Unregistered, std::vector<HPOWERNOTIFY>{kRegistration});
+  EXPECT_EQ(g_power.Unregistered, std::vector<HPOWERNOTIFY>{kPowerRegistration});
   dialog_.reset();
-  EXPECT_EQ(g_power.Unregistered, std::vector<HPOWERNOTIFY>{kRegistration});
+  EXPECT_EQ(g_power.Unregistered, std::vector<HPOWERNOTIFY>{kPowerRegistration});
   EXPECT_EQ(g_power.Registered.size(), 1U);
 }
 

@@ -177,6 +177,43 @@ BOOL WINAPI RecordedSpi(UINT action, UINT param, PVOID, UINT) {
 
 }  // namespace
 
+namespace {
+
+PowerCalls* g_power = nullptr;
+
+HPOWERNOTIFY WINAPI RecordedRegister(HANDLE window, LPCGUID setting, DWORD flags) {
+  g_power->Registered.push_back(window);
+  g_power->Settings.push_back(*setting);
+  g_power->Flags.push_back(flags);
+  return kPowerRegistration;
+}
+
+BOOL WINAPI RecordedUnregister(HPOWERNOTIFY registration) {
+  g_power->Unregistered.push_back(registration);
+  return TRUE;
+}
+
+}  // namespace
+
+void RecordPowerNotifications(PowerCalls& calls) {
+  calls = PowerCalls{};
+  g_power = &calls;
+  rt::System().RegisterPowerSettingNotification = RecordedRegister;
+  rt::System().UnregisterPowerSettingNotification = RecordedUnregister;
+}
+
+void SendDisplayState(HWND window, DWORD state) {
+  struct {
+    POWERBROADCAST_SETTING Setting;
+    DWORD Rest;  // Data holds one byte; the state takes four
+  } message{};
+  message.Setting.PowerSetting = kConsoleDisplayState;
+  message.Setting.DataLength = sizeof(DWORD);
+  std::memcpy(message.Setting.Data, &state, sizeof state);
+  SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+               reinterpret_cast<LPARAM>(&message.Setting));
+}
+
 void RecordScreenAndFlags(ScreenAndFlagCalls& calls) {
   calls = ScreenAndFlagCalls{};
   g_calls = &calls;

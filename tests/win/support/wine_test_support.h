@@ -135,6 +135,26 @@ struct ScreenAndFlagCalls {
 // stand-ins that record into `calls` (the flags are never really changed).
 void RecordScreenAndFlags(ScreenAndFlagCalls& calls);
 
+// What the code under test asked of the display's power notifications.
+struct PowerCalls {
+  std::vector<HANDLE> Registered;  // the windows
+  std::vector<GUID> Settings;
+  std::vector<DWORD> Flags;
+  std::vector<HPOWERNOTIFY> Unregistered;
+};
+// What each registration the stand-in makes is.
+inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cast<INT_PTR>(0x5150));
+// Routes rt::System()'s RegisterPowerSettingNotification and
+// UnregisterPowerSettingNotification through stand-ins that record into
+// `calls`.
+void RecordPowerNotifications(PowerCalls& calls);
+// GUID_CONSOLE_DISPLAY_STATE, as the system names it.
+inline constexpr GUID kConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+// What the system sends a registered window when the display goes off (0),
+// on (1) or dimmed (2).
+void SendDisplayState(HWND window, DWORD state);
+
 // Replaces this program's import of `function` from `dll`; the previous
 // target goes to `original`. Calls from this program's code (the saver's
 // and the runtime's, linked in) then pass the replacement; calls inside the
