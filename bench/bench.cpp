@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/display_state.h"
 #include "bench/process_memory.h"
+#include "runtime/display_power.h"
 #include "runtime/monitors.h"
 #include "runtime/persistent_image.h"
 #include "runtime/timer.h"
@@ -332,6 +334,17 @@ int main(int argc, char** argv) {
                                                     : static_cast<double>(steadyFaultCount) /
                                                           static_cast<double>(g_paintStarts.size());
 
+  // The display off for 2 s, as the system reports it: the saver's own loop
+  // should run no tick and take next to no processor time meanwhile.
+  measure::SendDisplayState(saver.hWnd(), 0);
+  g_paintStarts.clear();
+  const double offCpuStart = CpuMs();
+  const double offWallStart = NowMs();
+  RunOwnLoopFor(2000);
+  const double offCpuShare = 100.0 * (CpuMs() - offCpuStart) / (NowMs() - offWallStart);
+  const std::size_t offTicks = g_paintStarts.size();
+  measure::SendDisplayState(saver.hWnd(), 1);
+
   // Ticks driven by hand, each followed by its repaint, and the two floors
   // on the same screen, in alternating blocks, so slow drifts of a noisy
   // machine hit all alike. Each step starts a 20 ms slot, as the timer
@@ -448,7 +461,7 @@ int main(int argc, char** argv) {
       "memory_cpu=%.3f cpu_screen_ratio=%.3f cpu_memory_ratio=%.3f tick_faults=%.2f "
       "screen_faults=%.2f memory_faults=%.2f steady_faults=%.2f copy_med=%.3f paint_med=%.3f "
       "added_mib=%.1f before_mib=%.1f steady_mib=%.1f peak_mib=%.1f start_ms=%.0f load_ms=%.0f "
-      "cpu_pct=%.1f fps=%.1f period_med=%.2f period_p95=%.2f\n",
+      "cpu_pct=%.1f fps=%.1f period_med=%.2f period_p95=%.2f off_cpu_pct=%.1f off_ticks=%zu\n",
       width, height, layout.c_str(), tick.Times.size(), tickMedian, Percentile(tick.Times, 0.99),
       screenMedian, memoryMedian, screenMedian > 0.0 ? tickMedian / screenMedian : 0.0,
       memoryMedian > 0.0 ? tickMedian / memoryMedian : 0.0, tickCpu, screenCpu, memoryCpu,
@@ -458,7 +471,7 @@ int main(int argc, char** argv) {
       perStep(memoryFloor, static_cast<double>(memoryFloor.Faults)), steadyFaults, Median(copies),
       Median(paints), steady.Private - before.Private, before.Private, steady.Private, steady.Peak,
       startToFrame, loadToFrame, cpuShare, ticksPerSecond, Median(periods),
-      Percentile(periods, 0.95));
+      Percentile(periods, 0.95), offCpuShare, offTicks);
   std::fflush(stdout);
   return 0;
 }

@@ -31,6 +31,8 @@ COLUMNS = [
     ("fps", "ticks/s", 1),
     ("period_med", "period median ms", 2),
     ("period_p95", "period p95 ms", 2),
+    ("off_ticks", "ticks, display off 2 s", 0),
+    ("off_cpu_pct", "CPU %, display off", 1),
 ]
 SCREEN_GOAL = 0.5
 MEMORY_GOAL = 4.0

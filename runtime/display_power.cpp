@@ -5,15 +5,6 @@
 #include "runtime/system_api.h"
 
 namespace rt {
-namespace {
-
-// GUID_CONSOLE_DISPLAY_STATE, spelled out: older import libraries and
-// headers do not carry it.
-constexpr GUID kConsoleDisplayState = {
-    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
-
-}  // namespace
-
 DisplayPowerWatch::~DisplayPowerWatch() { Unregister(); }
 
 bool DisplayPowerWatch::Register(HWND window) {

@@ -9,6 +9,11 @@
 
 namespace rt {
 
+// GUID_CONSOLE_DISPLAY_STATE, spelled out: older import libraries and
+// headers do not carry it.
+inline constexpr GUID kConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+
 // Follows the console display's state (on, off, dimmed) for one window.
 class DisplayPowerWatch {
  public:

@@ -202,18 +202,6 @@ void RecordPowerNotifications(PowerCalls& calls) {
   rt::System().UnregisterPowerSettingNotification = RecordedUnregister;
 }
 
-void SendDisplayState(HWND window, DWORD state) {
-  struct {
-    POWERBROADCAST_SETTING Setting;
-    DWORD Rest;  // Data holds one byte; the state takes four
-  } message{};
-  message.Setting.PowerSetting = kConsoleDisplayState;
-  message.Setting.DataLength = sizeof(DWORD);
-  std::memcpy(message.Setting.Data, &state, sizeof state);
-  SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
-               reinterpret_cast<LPARAM>(&message.Setting));
-}
-
 void RecordScreenAndFlags(ScreenAndFlagCalls& calls) {
   calls = ScreenAndFlagCalls{};
   g_calls = &calls;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/display_state.h"
+#include "runtime/display_power.h"
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
 #include "runtime/system_api.h"
@@ -148,12 +150,8 @@ inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cas
 // UnregisterPowerSettingNotification through stand-ins that record into
 // `calls`.
 void RecordPowerNotifications(PowerCalls& calls);
-// GUID_CONSOLE_DISPLAY_STATE, as the system names it.
-inline constexpr GUID kConsoleDisplayState = {
-    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
-// What the system sends a registered window when the display goes off (0),
-// on (1) or dimmed (2).
-void SendDisplayState(HWND window, DWORD state);
+using measure::SendDisplayState;
+using rt::kConsoleDisplayState;
 
 // Replaces this program's import of `function` from `dll`; the previous
 // target goes to `original`. Calls from this program's code (the saver's
