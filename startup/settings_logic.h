@@ -22,26 +22,28 @@ inline constexpr std::int16_t kDefaultDensity = 3;
 inline constexpr std::size_t kIniReadBufferSize = 256;
 inline constexpr std::size_t kIniFieldSize = 128;
 
+// A path of any character type followed by ASCII text.
+template <typename String>
+String Appended(const String& path, std::string_view ascii) {
+  String joined = path;
+  for (const char c : ascii) {
+    joined.push_back(static_cast<typename String::value_type>(c));
+  }
+  return joined;
+}
+
 // The program's folder followed directly by "\Torvane.ini"; a folder that is
 // a drive's root keeps its own backslash, giving a doubled one.
 template <typename String>
 String SettingsFilePath(const String& appPath) {
-  String path = appPath;
-  for (const char c : std::string_view(kSettingsFileName)) {
-    path.push_back(static_cast<typename String::value_type>(c));
-  }
-  return path;
+  return Appended(appPath, kSettingsFileName);
 }
 
 // The per-user file's folder: the user's application data folder followed
 // by "\Torvane"; the file itself is that folder's SettingsFilePath.
 template <typename String>
 String PerUserFolderPath(const String& appData) {
-  String path = appData;
-  for (const char c : std::string_view(kPerUserFolderName)) {
-    path.push_back(static_cast<typename String::value_type>(c));
-  }
-  return path;
+  return Appended(appData, kPerUserFolderName);
 }
 
 // The two places the settings may live. The file beside the program is the
