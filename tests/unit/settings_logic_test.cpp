@@ -16,8 +16,9 @@ TEST(SettingsLogic, PathIsTheFolderFollowedDirectlyByTheFileName) {
   EXPECT_EQ(AppFolderFromModulePath(std::string("C:\\Savers\\Torvane.scr")), "C:\\Savers");
   EXPECT_EQ(AppFolderFromModulePath(std::string("C:\\Torvane.scr")), "C:\\");
   EXPECT_EQ(AppFolderFromModulePath(std::u16string(u"Z:\\tmp\\x\\Torvane.scr")), u"Z:\\tmp\\x");
-  EXPECT_EQ(SettingsFilePath(PerUserFolderPath(std::u16string(u"C:\\Users\\ゆき\\AppData\\Roaming"))),
-            u"C:\\Users\\ゆき\\AppData\\Roaming\\Torvane\\Torvane.ini");
+  EXPECT_EQ(
+      SettingsFilePath(PerUserFolderPath(std::u16string(u"C:\\Users\\ゆき\\AppData\\Roaming"))),
+      u"C:\\Users\\ゆき\\AppData\\Roaming\\Torvane\\Torvane.ini");
 }
 
 TEST(SettingsLogic, WhichFileIsReadAndWhichWritten) {
