@@ -1,6 +1,7 @@
 #include "runtime/system_api.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace rt {
 namespace {
@@ -25,8 +26,9 @@ const SystemApi& RealSystem() {
     api.GetDC = ::GetDC;
     api.ReleaseDC = ::ReleaseDC;
     api.SystemParametersInfoA = ::SystemParametersInfoA;
-    api.GetPrivateProfileStringA = ::GetPrivateProfileStringA;
-    api.WritePrivateProfileStringA = ::WritePrivateProfileStringA;
+    api.GetPrivateProfileStringW = ::GetPrivateProfileStringW;
+    api.WritePrivateProfileStringW = ::WritePrivateProfileStringW;
+    api.SHGetFolderPathW = ::SHGetFolderPathW;
     api.GetCursorPos = ::GetCursorPos;
     api.WindowFromPoint = ::WindowFromPoint;
     api.DrawAnimatedRects = ::DrawAnimatedRects;

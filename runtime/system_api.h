@@ -13,8 +13,10 @@ struct SystemApi {
   HDC(WINAPI* GetDC)(HWND) = nullptr;
   int(WINAPI* ReleaseDC)(HWND, HDC) = nullptr;
   BOOL(WINAPI* SystemParametersInfoA)(UINT, UINT, PVOID, UINT) = nullptr;
-  DWORD(WINAPI* GetPrivateProfileStringA)(LPCSTR, LPCSTR, LPCSTR, LPSTR, DWORD, LPCSTR) = nullptr;
-  BOOL(WINAPI* WritePrivateProfileStringA)(LPCSTR, LPCSTR, LPCSTR, LPCSTR) = nullptr;
+  DWORD(WINAPI* GetPrivateProfileStringW)
+  (LPCWSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD, LPCWSTR) = nullptr;
+  BOOL(WINAPI* WritePrivateProfileStringW)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR) = nullptr;
+  HRESULT(WINAPI* SHGetFolderPathW)(HWND, int, HANDLE, DWORD, LPWSTR) = nullptr;
   BOOL(WINAPI* GetCursorPos)(LPPOINT) = nullptr;
   HWND(WINAPI* WindowFromPoint)(POINT) = nullptr;
   BOOL(WINAPI* DrawAnimatedRects)(HWND, int, const RECT*, const RECT*) = nullptr;

@@ -270,12 +270,11 @@ void Marzul_P::VS_Den_Change() {
 
 void Marzul_P::Cmd_OK_Click() {
   const std::string value = torvane::SignedNumberText(VS_Den.Value());
-  const std::string path = Marzul_B::SettingsPath();
-  Marzul_B::WriteIniString(torvane::kSettingsSection, torvane::kDensityKey, value, path);
-  // Screen savers usually live in a folder users cannot write to; closing as
-  // if saved would lose the choice without a word.
-  const std::string stored =
-      Marzul_B::ReadIniString(torvane::kSettingsSection, torvane::kDensityKey, path);
+  Marzul_B::SaveDensity(value);
+  // Where neither the program's folder nor the user's can be written,
+  // closing as if saved would lose the choice without a word.
+  const std::string stored = Marzul_B::ReadIniString(
+      torvane::kSettingsSection, torvane::kDensityKey, Marzul_B::DensityFilePath());
   if (!torvane::SameStoredValue(value, stored)) {
     MessageBoxW(hWnd(), L"設定を保存できませんでした。", L"Torvane", MB_OK | MB_ICONWARNING);
   }

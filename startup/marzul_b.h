@@ -23,12 +23,20 @@ char16_t SwitchLetter();
 // The arguments this program was started with.
 std::u16string CommandLine();
 
-// Settings file.
-std::string SettingsPath();
+// Settings file: Torvane.ini beside the program, or the per-user one in the
+// user's application data where the program's folder cannot be written.
+std::wstring SettingsPath();
+// The file the density is read from: the per-user one when it holds the
+// key, else the one beside the program.
+std::wstring DensityFilePath();
 std::string ReadIniString(const std::string& section, const std::string& key,
-                          const std::string& fileName);
-std::string WriteIniString(const std::string& section, const std::string& key,
-                           const std::string& value, const std::string& fileName);
+                          const std::wstring& fileName);
+// False when the system did not store the value.
+bool WriteIniString(const std::string& section, const std::string& key, const std::string& value,
+                    const std::wstring& fileName);
+// Writes the density's text to the per-user file when there is one, else
+// beside the program, else to a new per-user file; the first that takes it.
+void SaveDensity(const std::string& value);
 void LoadDensity();
 
 // Window animation and system flags.

@@ -1,6 +1,6 @@
 #include "startup/settings_logic.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "runtime/conversions.h"
 
@@ -14,11 +14,22 @@ std::string IniField(std::string_view text) {
   return field;
 }
 
-std::string TextUpToNul(const char* buffer, std::size_t size) {
-  const void* nul = std::memchr(buffer, '\0', size);
-  const std::size_t length =
-      nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
-  return std::string(buffer, length);
+SettingsPlace PlaceToRead(PerUserFile perUser) {
+  return perUser == PerUserFile::kHoldsKey ? SettingsPlace::kPerUser
+                                           : SettingsPlace::kBesideProgram;
+}
+
+std::vector<SettingsPlace> PlacesToWrite(PerUserFile perUser) {
+  switch (perUser) {
+    case PerUserFile::kNoFolder:
+      return {SettingsPlace::kBesideProgram};
+    case PerUserFile::kAbsent:
+      return {SettingsPlace::kBesideProgram, SettingsPlace::kPerUser};
+    case PerUserFile::kWithoutKey:
+    case PerUserFile::kHoldsKey:
+      return {SettingsPlace::kPerUser};
+  }
+  return {SettingsPlace::kBesideProgram};
 }
 
 std::int16_t DensityFromText(std::string_view text, std::string_view decimalSeparator,

@@ -9,6 +9,8 @@ scratch folder in TORVANE_TEST_WORK).
 
 import argparse
 import collections
+import contextlib
+import getpass
 import math
 import os
 import re
@@ -49,6 +51,12 @@ PREVIEW_TITLE = "Preview Window"
 
 # The density key as a Japanese system stores it: "次元密度" in code page 932.
 DENSITY_KEY = "次元密度".encode("cp932")
+
+
+def density_key_wide(codepage):
+    """The density key as the wide profile functions receive it: its
+    code-page-932 bytes read in the system's code page."""
+    return DENSITY_KEY.decode("cp%s" % codepage)
 
 # The calls the tests observe. Only calls made by the program itself are
 # traced (Wine leaves out calls between its own DLLs), and only by processes
@@ -234,6 +242,64 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def user_app_data():
+    """The user's application data folder (Windows' %APPDATA%) in the
+    test's prefix, as a Unix path."""
+    return os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "AppData", "Roaming")
+
+
+def _refuses_writes(folder):
+    """Whether neither a new file in the folder nor one of its files can be
+    opened for writing."""
+    try:
+        with open(os.path.join(folder, ".write-probe"), "wb"):
+            pass
+        os.remove(os.path.join(folder, ".write-probe"))
+        return False
+    except OSError:
+        pass
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            try:
+                with open(path, "r+b"):
+                    return False
+            except OSError:
+                pass
+    return True
+
+
+@contextlib.contextmanager
+def read_only(folder):
+    """Makes a folder and its files unwritable for the block, for root too
+    (the tests run as root, whom permissions do not stop): a read-only bind
+    mount of the folder on itself, or where mounting is not allowed the
+    immutable attribute on the folder and its own files (never on a file
+    hard-linked from the prepared prefix). Undone however the block ends.
+    Yields whether the folder refuses writes."""
+    mounted = subprocess.run(["mount", "--bind", folder, folder], capture_output=True).returncode == 0
+    locked = []
+    try:
+        if mounted:
+            subprocess.run(["mount", "-o", "remount,bind,ro", folder], capture_output=True)
+        else:
+            files = [os.path.join(folder, name) for name in os.listdir(folder)]
+            for path in [folder] + [f for f in files if os.path.isfile(f) and os.stat(f).st_nlink == 1]:
+                if subprocess.run(["chattr", "+i", path], capture_output=True).returncode == 0:
+                    locked.append(path)
+        yield _refuses_writes(folder)
+    finally:
+        if mounted:
+            for _ in range(50):
+                if subprocess.run(["umount", folder], capture_output=True).returncode == 0:
+                    break
+                time.sleep(0.1)
+            else:
+                subprocess.run(["umount", "-l", folder], capture_output=True)
+        for path in locked:
+            subprocess.run(["chattr", "-i", path], capture_output=True)
+
+
 # ---------------------------------------------------------------- relay trace
 
 _CALL = re.compile(r"^([0-9a-f]{4,}):Call ([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)\((.*)\) ret=([0-9a-f]+)$")
@@ -273,7 +339,9 @@ def _read_quoted(text, i, wide):
         else:
             out.extend(c.encode("latin-1", "replace"))
         i += 1
-    return ("".join(out) if wide else bytes(out)), i + 1
+    if wide:  # characters beyond U+FFFF come as two surrogates
+        return "".join(out).encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace"), i + 1
+    return bytes(out), i + 1
 
 
 def parse_arguments(text):
@@ -584,15 +652,16 @@ class HostReport:
 class Saver:
     """One started copy of Torvane.scr, in a folder of its own."""
 
-    def __init__(self, harness, folder, args, relay, events=False):
+    def __init__(self, harness, folder, args, relay, events=False, logs=None):
         self.harness, self.folder, self.args = harness, folder, args
         self.scr = os.path.join(folder, "Torvane.scr")
-        self.trace = os.path.join(folder, "relay.txt") if relay else None
+        logs = logs or folder
+        self.trace = os.path.join(logs, "relay.txt") if relay else None
         env = dict(os.environ)
         if relay:
             # +event adds the X events Wine hands to the program's windows.
             env["WINEDEBUG"] = "+relay,+event" if events else "+relay"
-        self._stderr = open(self.trace if relay else os.path.join(folder, "stderr.txt"), "wb")
+        self._stderr = open(self.trace if relay else os.path.join(logs, "stderr.txt"), "wb")
         self.started = time.monotonic()
         self.process = subprocess.Popen(["wine", self.scr] + list(args), cwd=folder, env=env,
                                         stdout=subprocess.DEVNULL, stderr=self._stderr)
@@ -749,11 +818,12 @@ class Harness:
 
     # -- programs
 
-    def new_copy(self, ini=None):
-        """A folder of its own with a fresh copy of the saver; ini is the
-        bytes of a Torvane.ini beside it, if any. Returns the folder."""
+    def new_copy(self, ini=None, name=None):
+        """A folder of its own (named name, if given) with a fresh copy of
+        the saver; ini is the bytes of a Torvane.ini beside it, if any.
+        Returns the folder."""
         self._runs += 1
-        folder = os.path.join(self.work, "run%02d" % self._runs)
+        folder = os.path.join(self.work, name or "run%02d" % self._runs)
         os.makedirs(folder)
         shutil.copy(self.scr, folder)
         if ini is not None:
@@ -761,10 +831,11 @@ class Harness:
                 f.write(ini)
         return folder
 
-    def start_saver(self, *args, ini=None, relay=True, events=False, folder=None):
+    def start_saver(self, *args, ini=None, relay=True, events=False, folder=None, logs=None):
         """Starts a fresh copy of the saver with the given command-line
-        arguments, or the Torvane.scr already in folder."""
-        saver = Saver(self, folder or self.new_copy(ini), args, relay, events)
+        arguments, or the Torvane.scr already in folder. Its relay trace (or
+        its error output) goes into the folder logs, by default its own."""
+        saver = Saver(self, folder or self.new_copy(ini), args, relay, events, logs)
         self._started.append(saver)
         return saver
 

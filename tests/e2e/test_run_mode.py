@@ -137,9 +137,9 @@ def check_calls(t, name, saver, clicked, still=False):
     # density 0 the window's showing.
     last_frame = max((f[-1] for f in frames if f), key=lambda c: c.seq, default=shown)
     last_name = "after the window showed" if still else "after the last frame"
-    reads = [c for c in relay.named("GetPrivateProfileStringA")
-             if c.text(0) == b"Section" and c.text(1) == h.DENSITY_KEY
-             and c.text(5) == (h.windows_path(saver.folder) + "\\Torvane.ini").encode("latin-1")]
+    reads = [c for c in relay.named("GetPrivateProfileStringW")
+             if c.text(0) == "Section" and c.text(1) == h.density_key_wide(t.codepage)
+             and c.text(5) == h.windows_path(saver.folder) + "\\Torvane.ini"]
     screen = relay.screen_dcs()
     snapshot = [take for take, _ in screen if take.handle(0) != 0]
     t.results.check("%s: the density is read from Torvane.ini beside the program, under its code-page-932 key, "

@@ -1,11 +1,10 @@
 """The settings dialog of the real Torvane.scr, started with /c and worked as
 a user would: its window and background, the spinner's arrows, OK, Cancel
 and the close box, what reaches the settings file, the live sample, the
-buttons' faces and the keyboard focus, and a program folder that cannot be
-written."""
+buttons' faces and the keyboard focus. Where the file is kept in other
+folders: test_settings_places.py."""
 
 import os
-import subprocess
 import time
 
 from PIL import Image
@@ -30,10 +29,11 @@ LOAD_POINTER = (700, 20)
 class Dialog:
     """One /c start, found on the screen."""
 
-    def __init__(self, t, ini=None, folder_hook=None):
+    def __init__(self, t, ini=None, folder_hook=None, **start):
+        """start: more options of Harness.start_saver (folder, logs)."""
         self.t = t
         t.xdotool("mousemove", *LOAD_POINTER)
-        self.saver = t.start_saver("/c", ini=ini)
+        self.saver = t.start_saver("/c", ini=ini, **start)
         if folder_hook:
             folder_hook(self.saver.folder)
         self.window = t.wait_window(h.SETTINGS_TITLE, self.saver)
@@ -87,10 +87,13 @@ class Dialog:
         return self.saver.wait_exit(timeout)
 
     def writes(self):
-        """The values handed to WritePrivateProfileStringA under the key."""
-        relay = self.saver.relay()
-        return [(c.text(0), c.text(1), c.text(2)) for c in relay.named("WritePrivateProfileStringA")
-                if c.text(1) == h.DENSITY_KEY]
+        """The section, key and value handed to WritePrivateProfileStringW
+        under the density's key."""
+        return [(c.text(0), c.text(1), c.text(2)) for c in self.write_calls()]
+
+    def write_calls(self):
+        key = h.density_key_wide(self.t.codepage)
+        return [c for c in self.saver.relay().named("WritePrivateProfileStringW") if c.text(1) == key]
 
 
 def ini_value(folder):
@@ -225,7 +228,8 @@ def spinner_and_saving(t):
     d.saver.stop()
     writes = d.writes()
     r.check("設定 writes \" 7\" under Section / 次元密度 and ends the process",
-            writes == [(b"Section", h.DENSITY_KEY, b" 7")] and code == 0, "%r, exit %s" % (writes, code))
+            writes == [("Section", h.density_key_wide(t.codepage), " 7")] and code == 0,
+            "%r, exit %s" % (writes, code))
     stored = ini_value(d.saver.folder) or b""
     r.check("the file holds the density 7", h.DENSITY_KEY + b"=" in stored and b"7" in stored, repr(stored))
 
@@ -237,7 +241,8 @@ def spinner_and_saving(t):
     d.click(OK)
     d.ended()
     d.saver.stop()
-    r.check("... and OK writes \" 3\"", d.writes() == [(b"Section", h.DENSITY_KEY, b" 3")], repr(d.writes()))
+    r.check("... and OK writes \" 3\"", d.writes() == [("Section", h.density_key_wide(t.codepage), " 3")],
+            repr(d.writes()))
 
     # Cancel and the close box write nothing after the spinner moved.
     for name, closer in (("ｷｬﾝｾﾙ", lambda d: d.click(CANCEL)),
@@ -256,59 +261,9 @@ def spinner_and_saving(t):
         r.check("%s plays the closing animation" % name, len(animations) == 2, repr(animations))
 
 
-def unwritable_folder(t):
-    """A program folder nobody may write to, with the file inside it: OK
-    says so in a message box, and the file stays as it was. Write
-    permission is taken away; root, who writes regardless, gets the folder
-    and the file made immutable instead."""
-    r = t.results
-    ini = h.saver_ini(" 5")
-    locked = []
-
-    def lock(folder):
-        for path, mode in ((os.path.join(folder, "Torvane.ini"), 0o444), (folder, 0o555)):
-            os.chmod(path, mode)
-            if os.access(path, os.W_OK):  # root writes regardless of permissions
-                subprocess.run(["chattr", "+i", path], capture_output=True)
-            if not os.access(path, os.W_OK):
-                locked.append(path)
-
-    def unlock(folder):
-        for path in (os.path.join(folder, "Torvane.ini"), folder):
-            subprocess.run(["chattr", "-i", path], capture_output=True)
-            os.chmod(path, 0o755 if os.path.isdir(path) else 0o644)
-
-    d = Dialog(t, ini=ini, folder_hook=lock)
-    try:
-        if len(locked) != 2 or not d.client:
-            r.check("the program folder could be made read-only", False, "locked %s" % locked)
-            return
-        d.click(DOWN_ARROW, 2)
-        d.click(OK)
-        message = t.wait_window("Torvane", d.saver, timeout=5)
-        time.sleep(0.3)
-        if message:
-            t.screenshot("unwritable-message")
-        r.check("OK in a read-only folder shows the message box \"Torvane\"", message is not None)
-        relay = d.saver.relay()
-        boxes = relay.named("MessageBoxW")
-        r.check("... saying the setting could not be saved",
-                [c.text(1) for c in boxes] == ["設定を保存できませんでした。"], repr(boxes))
-        box = t.geometry(message) if message else None
-        if box:
-            t.click(1, box[0] + box[2] // 2, box[1] + box[3] - 22)  # its one button, OK
-        code = d.ended(5)
-        r.check("... then the dialog closes as usual", code == 0, "exit code %s" % code)
-        r.check("... and the file is as it was", ini_value(d.saver.folder) == ini)
-    finally:
-        d.saver.stop()
-        unlock(d.saver.folder)
-
-
 def body(t):
     window_and_background(t)
     spinner_and_saving(t)
-    unwritable_folder(t)
 
 
 if __name__ == "__main__":

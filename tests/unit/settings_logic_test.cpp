@@ -16,6 +16,33 @@ TEST(SettingsLogic, PathIsTheFolderFollowedDirectlyByTheFileName) {
   EXPECT_EQ(AppFolderFromModulePath(std::string("C:\\Savers\\Torvane.scr")), "C:\\Savers");
   EXPECT_EQ(AppFolderFromModulePath(std::string("C:\\Torvane.scr")), "C:\\");
   EXPECT_EQ(AppFolderFromModulePath(std::u16string(u"Z:\\tmp\\x\\Torvane.scr")), u"Z:\\tmp\\x");
+  EXPECT_EQ(
+      SettingsFilePath(PerUserFolderPath(std::u16string(u"C:\\Users\\ゆき\\AppData\\Roaming"))),
+      u"C:\\Users\\ゆき\\AppData\\Roaming\\Torvane\\Torvane.ini");
+}
+
+TEST(SettingsLogic, WhichFileIsReadAndWhichWritten) {
+  using P = SettingsPlace;
+  struct Case {
+    PerUserFile perUser;
+    SettingsPlace read;
+    std::vector<SettingsPlace> writes;
+  };
+  const Case cases[] = {
+      // A normal install: beside the program; a new per-user file only when
+      // that folder refuses.
+      {PerUserFile::kAbsent, P::kBesideProgram, {P::kBesideProgram, P::kPerUser}},
+      {PerUserFile::kNoFolder, P::kBesideProgram, {P::kBesideProgram}},
+      // Once there is a per-user file, saves go there, and it is read once
+      // it holds the key.
+      {PerUserFile::kWithoutKey, P::kBesideProgram, {P::kPerUser}},
+      {PerUserFile::kHoldsKey, P::kPerUser, {P::kPerUser}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.perUser));
+    EXPECT_EQ(PlaceToRead(c.perUser), c.read);
+    EXPECT_EQ(PlacesToWrite(c.perUser), c.writes);
+  }
 }
 
 TEST(SettingsLogic, FieldsAreCutTo127AndEndInNul) {

@@ -22,12 +22,6 @@ namespace {
 
 // --- Stand-ins for the system -------------------------------------------
 
-std::string g_iniPath;
-bool g_failWrites = false;
-struct Write {
-  std::string section, key, value, file;
-};
-std::vector<Write> g_writes;
 struct Animation {
   HWND window;
   int kind;
@@ -44,22 +38,6 @@ std::vector<Shell> g_shell;
 wintest::PowerCalls g_power;
 POINT g_cursor{700, 20};
 bool g_cursorFails = false;
-
-std::string Text(LPCSTR s) { return s != nullptr ? std::string(s) : std::string("<null>"); }
-
-DWORD WINAPI RedirectedRead(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer, DWORD size,
-                            LPCSTR) {
-  return rt::RealSystem().GetPrivateProfileStringA(section, key, fallback, buffer, size,
-                                                   g_iniPath.c_str());
-}
-
-BOOL WINAPI RecordedWrite(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  g_writes.push_back({Text(section), Text(key), Text(value), Text(file)});
-  if (g_failWrites) {
-    return FALSE;
-  }
-  return rt::RealSystem().WritePrivateProfileStringA(section, key, value, g_iniPath.c_str());
-}
 
 BOOL WINAPI RecordedAnimation(HWND window, int kind, const RECT* from, const RECT* to) {
   g_animations.push_back({window, kind, *from, *to});
@@ -158,18 +136,18 @@ COLORREF ScreenPixel(POINT p) {
 class SettingsDialog : public testing::Test {
  protected:
   void SetUp() override {
-    g_writes.clear();
     g_animations.clear();
     g_shell.clear();
     g_messages.clear();
-    g_failWrites = false;
     g_cursor = POINT{700, 20};
     g_cursorFails = false;
-    iniPath_ = folder_.Path() + L"\\Torvane.ini";
-    g_iniPath = rt::ToAnsi(iniPath_);
+    files_.programFolder = folder_.Path() + L"\\program";
+    files_.appData = folder_.Path() + L"\\AppData";
+    ASSERT_TRUE(CreateDirectoryW(files_.programFolder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(files_.appData.c_str(), nullptr));
+    iniPath_ = files_.ProgramIni();
+    wintest::RedirectSettingsFiles(files_);
     auto& system = rt::System();
-    system.GetPrivateProfileStringA = RedirectedRead;
-    system.WritePrivateProfileStringA = RecordedWrite;
     system.DrawAnimatedRects = RecordedAnimation;
     system.ShellExecuteW = RecordedShell;
     wintest::RecordPowerNotifications(g_power);
@@ -210,15 +188,15 @@ class SettingsDialog : public testing::Test {
 
   std::wstring DenText() const { return dialog_->lbl_Den.Caption(); }
 
-  void StoreDensity(const std::string& value) {
-    ASSERT_TRUE(wintest::WriteFileBytes(
-        iniPath_, std::string("[Section]\r\n") + torvane::kDensityKey + "=" + value + "\r\n"));
+  void StoreDensity(const std::string& value, const std::wstring& file = {}) {
+    ASSERT_TRUE(
+        wintest::WriteFileBytes(file.empty() ? iniPath_ : file, wintest::DensityFile(value)));
   }
 
-  std::vector<Write> ValueWrites() const {
-    std::vector<Write> writes;
-    for (const Write& w : g_writes) {
-      if (w.value != "<null>") {
+  std::vector<wintest::SettingsFiles::Write> ValueWrites() const {
+    std::vector<wintest::SettingsFiles::Write> writes;
+    for (const auto& w : files_.writes) {
+      if (w.value != L"<null>") {
         writes.push_back(w);
       }
     }
@@ -227,6 +205,7 @@ class SettingsDialog : public testing::Test {
 
   wintest::SystemRestorer restorer_;
   wintest::TempFolder folder_;
+  wintest::SettingsFiles files_;
   std::wstring iniPath_;
   std::unique_ptr<Marzul_P> dialog_;
 };
@@ -415,14 +394,14 @@ TEST_F(SettingsDialog, StoredDensityOutsideTheRangeShowsAndSavesTheNearestLimit)
     const char* stored;
     std::int16_t value;
     const wchar_t* shown;
-    const char* saved;
+    const wchar_t* saved;
   };
   for (const Case c :
-       {Case{" 7", 7, L"7", " 7"}, Case{" 10", 10, L"10", " 10"}, Case{"0", 1, L"1", " 1"},
-        Case{"-4", 1, L"1", " 1"}, Case{"40", 10, L"10", " 10"}, Case{"abc", 1, L"1", " 1"}}) {
+       {Case{" 7", 7, L"7", L" 7"}, Case{" 10", 10, L"10", L" 10"}, Case{"0", 1, L"1", L" 1"},
+        Case{"-4", 1, L"1", L" 1"}, Case{"40", 10, L"10", L" 10"}, Case{"abc", 1, L"1", L" 1"}}) {
     SCOPED_TRACE(c.stored);
     StoreDensity(c.stored);
-    g_writes.clear();
+    files_.writes.clear();
     Marzul_P& d = Open();
     EXPECT_EQ(d.VS_Den.Value(), c.value);
     EXPECT_EQ(DenText(), c.shown);
@@ -448,11 +427,12 @@ TEST_F(SettingsDialog, OkWritesTheSpinnersValueWithALeadingBlankAndCloses) {
   ClickAt(CentreOf(d.Cmd_OK.hWnd()));
   const auto writes = ValueWrites();
   ASSERT_EQ(writes.size(), 1U);
-  EXPECT_EQ(writes[0].section, "Section");
-  EXPECT_EQ(writes[0].key, torvane::kDensityKey);
-  EXPECT_EQ(writes[0].value, " 7");
-  EXPECT_EQ(writes[0].file, Marzul_B::SettingsPath());
-  EXPECT_EQ(Marzul_B::SettingsPath(), rt::ToAnsi(wintest::ProgramFolder() + L"\\Torvane.ini"));
+  EXPECT_EQ(writes[0].section, L"Section");
+  EXPECT_EQ(writes[0].key, wintest::DensityKeyOnThisSystem());
+  EXPECT_EQ(writes[0].value, L" 7");
+  EXPECT_EQ(writes[0].file, wintest::ProgramFolder() + L"\\Torvane.ini");
+  // A normal install makes no per-user file.
+  EXPECT_EQ(GetFileAttributesW(files_.PerUserFolder().c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(d.Loaded());
   EXPECT_TRUE(g_messages.empty());
   Marzul_B::LoadDensity();
@@ -475,7 +455,7 @@ TEST_F(SettingsDialog, CancelAndTheCloseBoxWriteNothing) {
   const std::string before = wintest::ReadFileBytes(iniPath_);
   for (const bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "cancel");
-    g_writes.clear();
+    files_.writes.clear();
     g_animations.clear();
     Marzul_P& d = Open();
     ClickArrow(true, 2);
@@ -486,7 +466,7 @@ TEST_F(SettingsDialog, CancelAndTheCloseBoxWriteNothing) {
       ClickAt(CentreOf(d.Cmd_Can.hWnd()));
     }
     EXPECT_FALSE(d.Loaded());
-    EXPECT_TRUE(g_writes.empty());
+    EXPECT_TRUE(files_.writes.empty());
     EXPECT_EQ(wintest::ReadFileBytes(iniPath_), before);
     ASSERT_EQ(g_animations.size(), 2U);
     EXPECT_TRUE(Same(g_animations[1].to, RECT{700, 20, 700, 20}));
@@ -500,7 +480,7 @@ TEST_F(SettingsDialog, WithoutASettingsFileTheSpinnerShowsThreeAndOkWritesThree)
   ClickAt(CentreOf(d.Cmd_OK.hWnd()));
   const auto writes = ValueWrites();
   ASSERT_EQ(writes.size(), 1U);
-  EXPECT_EQ(writes[0].value, " 3");
+  EXPECT_EQ(writes[0].value, L" 3");
   EXPECT_NE(wintest::ReadFileBytes(iniPath_).find(std::string(torvane::kDensityKey) + "="),
             std::string::npos);
 }
@@ -515,7 +495,7 @@ TEST_F(SettingsDialog, APressDraggedOffOkAndReleasedOutsideDoesNotSave) {
   LeftButton(false);
   wintest::Pump(300);
   EXPECT_TRUE(d.Loaded());
-  EXPECT_TRUE(g_writes.empty());
+  EXPECT_TRUE(files_.writes.empty());
   // Hovering the other button shows its highlight.
   MoveMouse(CentreOf(d.Cmd_Can.hWnd()));
   EXPECT_EQ(d.Cmd_Can.LastPicture(), torvane::Picture::HighLight);
@@ -523,52 +503,91 @@ TEST_F(SettingsDialog, APressDraggedOffOkAndReleasedOutsideDoesNotSave) {
 
 // The program's folder refuses the file: here a folder that does not exist
 // (tests run with every right on the disk), a write the system refuses, and a
-// file another program holds open.
-TEST_F(SettingsDialog, AnUnwritableFileIsReportedAndKeepsItsValue) {
+// file another program holds open. The user's application data folder then
+// takes it; where that refuses as well (named inside a folder that does not
+// exist), the message says so and nothing is written anywhere.
+TEST_F(SettingsDialog, WhereTheProgramsFolderRefusesTheFileTheUsersFolderTakesIt) {
   enum class Cause { MissingFolder, WriteRefused, FileLocked };
   struct Case {
     const char* name;
     Cause cause;
   };
-  StoreDensity(" 5");
-  const std::string before = wintest::ReadFileBytes(iniPath_);
-  for (const Case c :
-       {Case{"folder missing", Cause::MissingFolder}, Case{"write refused", Cause::WriteRefused},
-        Case{"file locked by another program", Cause::FileLocked}}) {
-    SCOPED_TRACE(c.name);
-    g_messages.clear();
-    g_power = {};
-    g_failWrites = c.cause == Cause::WriteRefused;
-    const std::string unwritable = rt::ToAnsi(folder_.Path() + L"\\missing\\Torvane.ini");
-    Marzul_P& d = Open();
-    if (c.cause == Cause::MissingFolder) {
-      g_iniPath = unwritable;
+  const std::wstring missing = folder_.Path() + L"\\missing";
+  const std::wstring appData = files_.appData;
+  for (const bool usersFolderRefuses : {false, true}) {
+    for (const Case c :
+         {Case{"folder missing", Cause::MissingFolder}, Case{"write refused", Cause::WriteRefused},
+          Case{"file locked by another program", Cause::FileLocked}}) {
+      SCOPED_TRACE(std::string(c.name) + (usersFolderRefuses ? ", the user's folder too" : ""));
+      g_messages.clear();
+      files_.programFolder = folder_.Path() + L"\\program";
+      files_.appData = usersFolderRefuses ? missing + L"\\AppData" : appData;
+      DeleteFileW((appData + L"\\Torvane\\Torvane.ini").c_str());
+      RemoveDirectoryW((appData + L"\\Torvane").c_str());
+      StoreDensity(" 5");
+      const std::string before = wintest::ReadFileBytes(iniPath_);
+      files_.refuseWrites = c.cause == Cause::WriteRefused;
+      Marzul_P& d = Open();
+      if (c.cause == Cause::MissingFolder) {
+        files_.programFolder = missing;
+      }
+      // Another program holds the file open and shares it with nobody.
+      HANDLE lock = c.cause == Cause::FileLocked
+                        ? CreateFileW(iniPath_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr)
+                        : INVALID_HANDLE_VALUE;
+      if (c.cause == Cause::FileLocked) {
+        ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+      }
+      ClickArrow(true, 2);
+      const UINT_PTR timer = SetTimer(nullptr, 0, 100, LookForMessageBox);
+      ClickAt(CentreOf(d.Cmd_OK.hWnd()));
+      wintest::Pump(500, [&] { return !d.Loaded(); });
+      KillTimer(nullptr, timer);
+      if (lock != INVALID_HANDLE_VALUE) {
+        CloseHandle(lock);
+      }
+      files_.refuseWrites = false;
+      files_.programFolder = folder_.Path() + L"\\program";
+      EXPECT_FALSE(d.Loaded());
+      EXPECT_EQ(wintest::ReadFileBytes(iniPath_), before);
+      EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+      if (usersFolderRefuses) {
+        ASSERT_EQ(g_messages.size(), 1U);
+        EXPECT_EQ(g_messages[0].title, L"Torvane");
+        EXPECT_EQ(g_messages[0].text, L"設定を保存できませんでした。");
+        EXPECT_EQ(GetFileAttributesW((appData + L"\\Torvane").c_str()), INVALID_FILE_ATTRIBUTES);
+      } else {
+        EXPECT_TRUE(g_messages.empty());
+        EXPECT_EQ(ValueWrites().back().file, appData + L"\\Torvane\\Torvane.ini");
+        EXPECT_NE(wintest::ReadFileBytes(appData + L"\\Torvane\\Torvane.ini"), "");
+        Marzul_B::LoadDensity();
+        EXPECT_EQ(Marzul_B::Density, 7);
+      }
+      TearDown();
     }
-    // Another program holds the file open and shares it with nobody.
-    HANDLE lock = c.cause == Cause::FileLocked
-                      ? CreateFileW(iniPath_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr)
-                      : INVALID_HANDLE_VALUE;
-    if (c.cause == Cause::FileLocked) {
-      ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    }
-    ClickArrow(true, 2);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 100, LookForMessageBox);
-    ClickAt(CentreOf(d.Cmd_OK.hWnd()));
-    wintest::Pump(500, [&] { return !d.Loaded(); });
-    KillTimer(nullptr, timer);
-    if (lock != INVALID_HANDLE_VALUE) {
-      CloseHandle(lock);
-    }
-    ASSERT_EQ(g_messages.size(), 1U);
-    EXPECT_EQ(g_messages[0].title, L"Torvane");
-    EXPECT_EQ(g_messages[0].text, L"設定を保存できませんでした。");
-    EXPECT_FALSE(d.Loaded());
-    EXPECT_EQ(wintest::ReadFileBytes(iniPath_), before);
-    EXPECT_EQ(GetFileAttributesA(unwritable.c_str()), INVALID_FILE_ATTRIBUTES);
-    g_iniPath = rt::ToAnsi(iniPath_);
-    TearDown();
   }
+}
+
+// A per-user file and one beside the program that disagree: the dialog shows
+// and saves the per-user one, and leaves the other alone.
+TEST_F(SettingsDialog, APerUserFileIsShownAndSavedBeforeTheOneBesideTheProgram) {
+  StoreDensity(" 8");
+  const std::string beside = wintest::ReadFileBytes(iniPath_);
+  ASSERT_TRUE(CreateDirectoryW(files_.PerUserFolder().c_str(), nullptr));
+  StoreDensity(" 2", files_.PerUserIni());
+  Marzul_P& d = Open();
+  EXPECT_EQ(DenText(), L"2");
+  ClickArrow(true, 1);
+  ClickAt(CentreOf(d.Cmd_OK.hWnd()));
+  const auto writes = ValueWrites();
+  ASSERT_EQ(writes.size(), 1U);
+  EXPECT_EQ(writes[0].file, files_.PerUserIni());
+  EXPECT_EQ(writes[0].value, L" 3");
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(wintest::ReadFileBytes(iniPath_), beside);
+  Marzul_B::LoadDensity();
+  EXPECT_EQ(Marzul_B::Density, 3);
 }
 
 // The point is 16-bit: a coordinate that does not fit keeps the old one; an

@@ -81,28 +81,34 @@ TempFolder::TempFolder() {
   CreateDirectoryW(path_.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() {
+namespace {
+
+void RemoveTree(const std::wstring& path) {
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+  HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &found);
   if (h != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L"..") {
         continue;
       }
-      const std::wstring full = path_ + L"\\" + name;
+      const std::wstring full = path + L"\\" + name;
       SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveDirectoryW(full.c_str());
+        RemoveTree(full);
       } else {
         DeleteFileW(full.c_str());
       }
     } while (FindNextFileW(h, &found));
     FindClose(h);
   }
-  SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryW(path_.c_str());
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(path.c_str());
 }
+
+}  // namespace
+
+TempFolder::~TempFolder() { RemoveTree(path_); }
 
 std::string TempFolder::AnsiPath() const { return rt::ToAnsi(path_); }
 
@@ -208,6 +214,59 @@ void RecordScreenAndFlags(ScreenAndFlagCalls& calls) {
   rt::System().GetDC = RecordedGetDC;
   rt::System().ReleaseDC = RecordedReleaseDC;
   rt::System().SystemParametersInfoA = RecordedSpi;
+}
+
+namespace {
+
+SettingsFiles* g_settingsFiles = nullptr;
+
+std::wstring Text(LPCWSTR s) { return s != nullptr ? std::wstring(s) : std::wstring(L"<null>"); }
+
+std::wstring Redirected(LPCWSTR file) {
+  return Text(file) == ProgramFolder() + L"\\Torvane.ini" ? g_settingsFiles->ProgramIni()
+                                                          : Text(file);
+}
+
+DWORD WINAPI RedirectedRead(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR buffer,
+                            DWORD size, LPCWSTR file) {
+  g_settingsFiles->readFiles.push_back(Text(file));
+  return rt::RealSystem().GetPrivateProfileStringW(section, key, fallback, buffer, size,
+                                                   Redirected(file).c_str());
+}
+
+BOOL WINAPI RecordedWrite(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+  g_settingsFiles->writes.push_back({Text(section), Text(key), Text(value), Text(file)});
+  if (g_settingsFiles->refuseWrites && Redirected(file) == g_settingsFiles->ProgramIni()) {
+    return FALSE;
+  }
+  return rt::RealSystem().WritePrivateProfileStringW(section, key, value, Redirected(file).c_str());
+}
+
+HRESULT WINAPI ChosenAppData(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
+  g_settingsFiles->foldersAsked.push_back(folder);
+  if (g_settingsFiles->appData.empty() || g_settingsFiles->appData.size() >= MAX_PATH) {
+    return E_FAIL;
+  }
+  g_settingsFiles->appData.copy(path, g_settingsFiles->appData.size());
+  path[g_settingsFiles->appData.size()] = L'\0';
+  return S_OK;
+}
+
+}  // namespace
+
+void RedirectSettingsFiles(SettingsFiles& files) {
+  g_settingsFiles = &files;
+  rt::System().GetPrivateProfileStringW = RedirectedRead;
+  rt::System().WritePrivateProfileStringW = RecordedWrite;
+  rt::System().SHGetFolderPathW = ChosenAppData;
+}
+
+std::wstring DensityKeyOnThisSystem() {
+  return GetACP() == 932 ? L"次元密度" : L"\u017D\u0178\u0152\u00B3\u2013\u00A7\u201Cx";
+}
+
+std::string DensityFile(const std::string& value) {
+  return "[Section]\r\n\x8E\x9F\x8C\xB3\x96\xA7\x93\x78=" + value + "\r\n";
 }
 
 Backdrop::Backdrop(int left, int top, int width, int height)

@@ -29,7 +29,8 @@ void Pump(DWORD milliseconds, const std::function<bool()>& done = {});
 // been handled, however late a busy machine lets this thread run.
 void PumpUntilIdle(DWORD milliseconds);
 
-// A folder of its own for the test, removed by the destructor.
+// A folder of its own for the test, removed with all it holds by the
+// destructor.
 class TempFolder {
  public:
   TempFolder();
@@ -152,6 +153,38 @@ inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cas
 void RecordPowerNotifications(PowerCalls& calls);
 using measure::SendDisplayState;
 using rt::kConsoleDisplayState;
+
+// The settings files, kept in folders of the test's own: calls on
+// Torvane.ini beside the test program (a folder the runs under both code
+// pages share) go to `programFolder` instead, and the system names `appData`
+// as the user's application data folder (when empty, it names none). Every
+// call on a settings file is recorded with the file as the program named it.
+struct SettingsFiles {
+  struct Write {
+    std::wstring section, key, value, file;
+  };
+  std::wstring programFolder;
+  std::wstring appData;
+  // The writer reports a failure for the file beside the program and writes nothing.
+  bool refuseWrites = false;
+  std::vector<Write> writes;
+  std::vector<std::wstring> readFiles;
+  std::vector<int> foldersAsked;  // the CSIDL of each application data request
+
+  std::wstring ProgramIni() const { return programFolder + L"\\Torvane.ini"; }
+  std::wstring PerUserFolder() const { return appData + L"\\Torvane"; }
+  std::wstring PerUserIni() const { return PerUserFolder() + L"\\Torvane.ini"; }
+};
+// Routes rt::System()'s profile functions and SHGetFolderPathW through
+// stand-ins over `files`.
+void RedirectSettingsFiles(SettingsFiles& files);
+
+// The density's key as the wide profile functions receive it: its
+// code-page-932 bytes read in this system's ANSI code page (932 or 1252).
+std::wstring DensityKeyOnThisSystem();
+
+// The bytes of a Torvane.ini holding the density's key with this value.
+std::string DensityFile(const std::string& value);
 
 // Replaces this program's import of `function` from `dll`; the previous
 // target goes to `original`. Calls from this program's code (the saver's
