@@ -88,10 +88,8 @@ def settings_starts(t):
     t.results.note("/c: %s after %.2f s; /c:1234: %s after %.2f s" % (plain[0], plain[1], with_handle[0],
                                                                       with_handle[1]))
     for name, (outcome, elapsed, seen, relay) in (("/c", plain), ("/c:1234", with_handle)):
-        t.results.check("%s: either ends without a window or shows the settings dialog" % name,
-                        outcome in ("ended", "dialog") and h.SAVER_TITLE not in seen,
-                        "%s, seen %s" % (outcome, sorted(seen)))
-        t.results.check("%s: opens the settings dialog" % name, outcome == "dialog",
+        t.results.check("%s: opens the settings dialog, and no saver window" % name,
+                        outcome == "dialog" and h.SAVER_TITLE not in seen,
                         "%s after %.2f s, seen %s" % (outcome, elapsed, sorted(seen)))
         reads = relay.settings_reads()
         windows = relay.named("CreateWindowExW", "CreateWindowExA")
