@@ -638,6 +638,16 @@ class SampleCheck {
     return ::testing::AssertionSuccess();
   }
 
+  // Waits for the sample's timer to draw a frame after this call: each tick
+  // redraws every pixel of the box, so a pixel marked here is drawn over.
+  bool NextFrame() const {
+    const rt::PersistentImage& image = d_.Display.Image();
+    const COLORREF mark = image.PixelAt(0, 0) ^ 0xFFFFFF;
+    image.Fill(RECT{0, 0, 1, 1}, mark);
+    wintest::Pump(10000, [&image, mark] { return image.PixelAt(0, 0) != mark; });
+    return image.PixelAt(0, 0) != mark;
+  }
+
  private:
   const Marzul_P& d_;
 };
@@ -650,14 +660,14 @@ TEST_F(SettingsDialog, SampleStartsUnshiftedAndFollowsTheMouse) {
   EXPECT_EQ(d.SampleX(), 160);
   EXPECT_EQ(d.SampleY(), 120);
   EXPECT_EQ(Marzul_B::ZoomPercent, 100);
-  wintest::Pump(200);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(0, 0));
 
   // On the box's top-left pixel the top-left quarter fills the bottom-right.
   MoveMouse(ScreenPoint(d.Display.hWnd(), 0, 0));
   EXPECT_EQ(d.SampleX(), 0);
   EXPECT_EQ(d.SampleY(), 0);
-  wintest::Pump(100);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(160, 120));
   EXPECT_EQ(d.Display.Image().PixelAt(160, 120), d.Master.Image().PixelAt(0, 0));
   EXPECT_EQ(d.Display.Image().PixelAt(319, 239), d.Master.Image().PixelAt(159, 119));
@@ -667,10 +677,13 @@ TEST_F(SettingsDialog, SampleStartsUnshiftedAndFollowsTheMouse) {
   MoveMouse(ScreenPoint(d.hWnd(), 200, 340));
   EXPECT_EQ(d.SampleX(), 200);
   EXPECT_EQ(d.SampleY(), 100);
-  wintest::Pump(100);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(-40, 20));
-  // What the box shows is on the screen too.
-  EXPECT_EQ(ScreenPixel(ScreenPoint(d.Display.hWnd(), 10, 10)), d.Display.Image().PixelAt(10, 10));
+  // What the box shows is on the screen too, once the repaint is handled.
+  const POINT spot = ScreenPoint(d.Display.hWnd(), 10, 10);
+  const auto shown = [&] { return ScreenPixel(spot) == d.Display.Image().PixelAt(10, 10); };
+  wintest::Pump(10000, shown);
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(SettingsDialog, ADragOutOfTheSampleKeepsFollowingTheMouse) {
@@ -697,13 +710,13 @@ TEST_F(SettingsDialog, ADragOutOfTheSampleKeepsFollowingTheMouse) {
 TEST_F(SettingsDialog, TheSpinnerChangesNothingInTheSample) {
   Marzul_P& d = Open();
   MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
-  wintest::Pump(100);
   const SampleCheck sample(d);
+  ASSERT_TRUE(sample.NextFrame());
   ASSERT_TRUE(sample.ShiftedBy(-90, 80));
   const std::int16_t density = Marzul_B::Density;
   ClickArrow(true, 5);
   ASSERT_EQ(DenText(), L"8");
-  wintest::Pump(100);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(-90, 80));
   EXPECT_EQ(Marzul_B::Density, density);
 }
