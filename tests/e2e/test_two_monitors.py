@@ -72,8 +72,9 @@ def check_still(t, name, shot):
     # With the desktop window gone, only a saver covering a monitor keeps
     # its picture there.
     t.stop_backdrop()
-    time.sleep(0.5)
-    gone = t.screenshot("%s-backdrop-gone" % name.replace("/", "").replace(" ", "_").replace(",", ""))
+    gone = t.screenshot_when(lambda shot: all(h.pixels_differing(shot.crop(m), t.backdrop_image.crop(m)) == 0
+                                              for m in h.MONITORS),
+                             "%s-backdrop-gone" % name.replace("/", "").replace(" ", "_").replace(",", ""))
     for i, monitor in enumerate(h.MONITORS):
         differing = h.pixels_differing(gone.crop(monitor), t.backdrop_image.crop(monitor))
         t.results.check("%s: the saver covers the %s (its picture stays with the desktop window gone)"
