@@ -422,10 +422,12 @@ struct AnySizeSkin {
 
 TEST(SkinPictures, EveryScaleIsDrawnAtItsSizeWithEveryRingOnEverySide) {
   for (const Scale& scale : kScales) {
-    const auto load = [&](const char* name) {
-      return AnySizeSkin(std::string(name) +
-                         (scale.Percent == 100 ? "" : "-" + std::to_string(scale.Percent)));
-    };
+    // The 96-DPI pictures carry no scale in their names.
+    std::string suffix;
+    if (scale.Percent != 100) {
+      suffix.append("-").append(std::to_string(scale.Percent));
+    }
+    const auto load = [&](const char* name) { return AnySizeSkin(name + suffix); };
     for (const char* name : kSkinNames) {
       SCOPED_TRACE(std::string(name) + " at " + std::to_string(scale.Percent));
       const AnySizeSkin skin = load(name);
