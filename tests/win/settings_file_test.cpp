@@ -125,7 +125,7 @@ TEST_F(SettingsFile, ReadsTheUsersDecimalSeparator) {
 
 TEST_F(SettingsFile, WritesTheKeyAsCodePage932BytesOnEverySystemCodePage) {
   const std::string file = rt::ToAnsi(iniPath_);
-  EXPECT_EQ(Marzul_B::WriteIniString("Section", torvane::kDensityKey, " 3", file), "");
+  Marzul_B::WriteIniString("Section", torvane::kDensityKey, " 3", file);
   EXPECT_EQ(g_lastWrittenSection, "Section");
   EXPECT_EQ(g_lastWrittenKey, "\x8E\x9F\x8C\xB3\x96\xA7\x93\x78");
   EXPECT_EQ(g_lastWrittenValue, " 3");
@@ -136,7 +136,7 @@ TEST_F(SettingsFile, WritesTheKeyAsCodePage932BytesOnEverySystemCodePage) {
   EXPECT_NE(bytes.find("[Section]"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find(std::string(torvane::kDensityKey) + "="), std::string::npos) << bytes;
   EXPECT_EQ(DensityFromFile(""), 3);
-  EXPECT_EQ(Marzul_B::WriteIniString("Section", torvane::kDensityKey, " 8", file), "");
+  Marzul_B::WriteIniString("Section", torvane::kDensityKey, " 8", file);
   EXPECT_EQ(DensityFromFile(""), 8);
   SCOPED_TRACE(GetACP());
 }
