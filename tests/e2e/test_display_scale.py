@@ -67,7 +67,8 @@ def dialog(t):
         d.saver.stop()
         return
     shot = t.screenshot("dialog")
-    box = tuple(scaled(t, v) for v in (24, 24, 344, 264))
+    left, top, width, height = test_settings_dialog.DISPLAY
+    box = tuple(scaled(t, v) for v in (left, top, left + width, top + height))
     first = d.crop(shot, box)
     flat = flat_blocks(first, scaled(t, 8))
     r.check("the sample area (%d x %d) holds no blank block" % first.size, not flat,
@@ -86,12 +87,15 @@ def dialog(t):
     r.check("mouse on the sample's bottom-right pixel: the copy is centred there",
             h.pixels_differing(got, want) == 0, "%d pixels differ" % h.pixels_differing(got, want))
 
-    faces = (("OK", (256, 308)), ("Cancel", (256, 276)))
+    faces = (("OK", test_settings_dialog.OK_FACE), ("Cancel", test_settings_dialog.CANCEL_FACE))
+
+    def face(shot, rect):
+        left, top, right, bottom = rect
+        return d.crop(shot, (scaled(t, left), scaled(t, top), scaled(t, left) + scaled(t, right - left),
+                             scaled(t, top) + scaled(t, bottom - top)))
 
     def broken_outlines(shot):
-        return [(name, broken_outline(d.crop(shot, (scaled(t, left), scaled(t, top), scaled(t, left) + scaled(t, 89),
-                                                    scaled(t, top) + scaled(t, 25))), scaled(t, 4)))
-                for name, (left, top) in faces]
+        return [(name, broken_outline(face(shot, rect), scaled(t, 4))) for name, rect in faces]
     t.xdotool("mousemove", h.SCREEN_W - 1, h.SCREEN_H - 1)
     shot = t.screenshot_when(lambda shot: not any(broken for _, broken in broken_outlines(shot)))
     for name, broken in broken_outlines(shot):

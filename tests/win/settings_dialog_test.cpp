@@ -15,6 +15,7 @@
 #include "settings/marzul_p.h"
 #include "startup/marzul_b.h"
 #include "startup/settings_logic.h"
+#include "tests/shared/dialog_layout.h"
 #include "tests/win/support/wine_test_support.h"
 
 namespace {
@@ -262,22 +263,24 @@ TEST_F(SettingsDialog, WindowIsPlacedSizedAndFramedAsDesigned) {
 
   // Windowed controls, in client pixels (twips / 15).
   struct Place {
-    HWND window;
-    RECT rect;
+    HWND window = nullptr;
+    dialoglayout::DesignRect rect;
   };
-  for (const Place& p :
-       {Place{d.Display.hWnd(), {24, 24, 344, 264}}, Place{d.Master.hWnd(), {396, 24, 716, 264}},
-        Place{d.VS_Den.hWnd(), {140, 276, 169, 301}}, Place{d.Cmd_Can.hWnd(), {256, 276, 345, 301}},
-        Place{d.Cmd_OK.hWnd(), {256, 308, 345, 333}}}) {
+  for (const Place& p : {Place{d.Display.hWnd(), dialoglayout::kDisplay},
+                         Place{d.Master.hWnd(), dialoglayout::kMaster},
+                         Place{d.VS_Den.hWnd(), dialoglayout::kDensitySpinner},
+                         Place{d.Cmd_Can.hWnd(), dialoglayout::kCancel},
+                         Place{d.Cmd_OK.hWnd(), dialoglayout::kOk}}) {
     RECT r{};
     GetWindowRect(p.window, &r);
     MapWindowPoints(nullptr, d.hWnd(), reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_TRUE(Same(r, p.rect)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_TRUE(Same(r, {p.rect.Left, p.rect.Top, p.rect.Right(), p.rect.Bottom()}))
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   }
   // Master lies right of the client area, so no pixel of it is seen.
   RECT client{};
   GetClientRect(d.hWnd(), &client);
-  EXPECT_LE(client.right, 396);
+  EXPECT_LE(client.right, dialoglayout::kMaster.Left);
   EXPECT_EQ(d.Master.ScaleWidth(), 320);
   EXPECT_EQ(d.Master.ScaleHeight(), 240);
   EXPECT_EQ(d.Display.ScaleWidth(), 320);
