@@ -16,6 +16,7 @@
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
 #include "runtime/resources.h"
+#include "tests/shared/face_pieces.h"
 #include "tests/win/support/wine_test_support.h"
 
 namespace {
@@ -259,20 +260,11 @@ Pixels ReferenceFrame(Picture picture, int width, int height) {
   reference.Resize(width, height, RGB(0, 0, 0), false);
   HDC dc = reference.Dc();
   SetStretchBltMode(dc, COLORONCOLOR);
-  const int r = width - 4;
-  const int b = height - 4;
-  const int band = width - 8;
-  const int side = height - 8;
-  struct Piece {
-    int dx, dy, dw, dh, sx, sy, sw, sh;
-  };
-  const Piece pieces[] = {
-      {0, 0, 4, 4, 0, 0, 4, 4},      {4, 0, band, 4, 4, 0, 56, 4}, {r, 0, 4, 4, 60, 0, 4, 4},
-      {r, 4, 4, side, 60, 4, 4, 17}, {r, b, 4, 4, 60, 21, 4, 4},   {4, b, band, 4, 4, 21, 56, 4},
-      {0, b, 4, 4, 0, 21, 4, 4},     {0, 4, 4, side, 0, 4, 4, 17},
-  };
-  for (const Piece& p : pieces) {
-    StretchBlt(dc, p.dx, p.dy, p.dw, p.dh, skinDc, p.sx, p.sy, p.sw, p.sh, SRCCOPY);
+  for (const facepieces::Piece& p : facepieces::Expected(width - 4, height - 4)) {
+    const torvane::PixelRect& to = p.Destination;
+    const torvane::PixelRect& from = p.Source;
+    StretchBlt(dc, to.Left, to.Top, to.Width, to.Height, skinDc, from.Left, from.Top, from.Width,
+               from.Height, SRCCOPY);
   }
   Pixels out = OfImage(reference);
   SelectObject(skinDc, oldSkin);
