@@ -4,6 +4,7 @@ through the screen DC), then /s and the test run over them: both covered,
 each monitor drifting on its own desktop's pixels only, a click on the
 second monitor ending it, and the system calls as on one monitor."""
 # monitors: 1280x1024+0+0,1024x768+1280+0
+# code pages: 1252
 
 import os
 import time

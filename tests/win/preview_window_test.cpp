@@ -1,3 +1,4 @@
+// code pages: 1252
 // The preview placed inside a host window of this process (Wine shows a
 // child window's pixels only when both live in one process).
 #include <gtest/gtest.h>
