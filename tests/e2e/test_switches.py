@@ -6,11 +6,14 @@ import time
 
 import harness as h
 
-RUN_SWITCHES = [["/S"], ["/s"], ["-s"], ["xs"]]
-QUIT_SWITCHES = [["s"], ["/a"]]
-# Host handle as read from the command line; these handles name no window,
-# so each start also ends at once.
-PREVIEW_LINES = [(["/p", "1234"], 1234), (["/p:1234"], 1234), (["/P", "1234"], 1234), (["/p1234"], 234)]
+# One start for each thing the real process does with its command line; how
+# every spelling of a switch and of a host handle is read is the unit
+# tier's (CommandLine.ModeTableInItsOrder, HostWindowFromTheFourthCharacter).
+RUN_SWITCHES = [["/s"]]
+QUIT_SWITCHES = [["/a"]]
+# The host handle as the display settings pass it; it names no window, so
+# the start also ends at once.
+PREVIEW_LINES = [(["/p", "1234"], 1234)]
 
 
 def label(args):
