@@ -1,6 +1,6 @@
 // Where the settings dialog's windowed controls lie, in client pixels at
-// 96 DPI (the design's twips / 15): one table for every test that places
-// them, so a moved control is corrected in one place.
+// 96 DPI (the design's twips / 15): one table for the C++ tests that place
+// them (the e2e tests' is in tests/e2e/test_settings_dialog.py).
 #pragma once
 
 namespace dialoglayout {
