@@ -48,6 +48,9 @@ def wine_rect(rect):
 SAVER_TITLE = "Marzul_Main"
 SETTINGS_TITLE = "Torvaneの設定"
 PREVIEW_TITLE = "Preview Window"
+# The desktop picture, and the title ImageMagick's display gives its window.
+BACKDROP_FILE = "backdrop.png"
+BACKDROP_TITLE = "ImageMagick: " + BACKDROP_FILE
 
 # The density key as a Japanese system stores it: "次元密度" in code page 932.
 DENSITY_KEY = "次元密度".encode("cp932")
@@ -796,7 +799,7 @@ class Harness:
         """A real X window covering the screen with the coordinate picture;
         returns once a screenshot shows it exactly on every monitor (an X
         screen's pixels that lie on no monitor are never shown)."""
-        path = os.path.join(self.work, "backdrop.png")
+        path = os.path.join(self.work, BACKDROP_FILE)
         self.backdrop_image = make_backdrop(path, width, height)
         self._backdrop = subprocess.Popen(["display", "-geometry", "%dx%d+0+0" % (width, height),
                                            "-borderwidth", "0", path],
@@ -811,10 +814,15 @@ class Harness:
         return False
 
     def stop_backdrop(self):
+        """Ends the desktop window; returns once the X server has destroyed
+        it, so a screenshot after this one no longer sees it."""
         if self._backdrop is not None:
             self._backdrop.kill()
             self._backdrop.wait()
             self._backdrop = None
+            deadline = time.monotonic() + 10
+            while self.windows(BACKDROP_TITLE) and time.monotonic() < deadline:
+                time.sleep(0.03)
 
     # -- programs
 

@@ -9,6 +9,7 @@ Wine reads the monitors of a Xinerama display only when it starts, so a
 change of the layout of several monitors cannot be seen here; this runs on
 one monitor, on which Wine changes the mode through RandR."""
 # monitors: 1280x1024+0+0
+# code pages: 1252
 
 import re
 import threading

@@ -67,7 +67,8 @@ def dialog(t):
         d.saver.stop()
         return
     shot = t.screenshot("dialog")
-    box = tuple(scaled(t, v) for v in (24, 24, 344, 264))
+    left, top, width, height = test_settings_dialog.DISPLAY
+    box = tuple(scaled(t, v) for v in (left, top, left + width, top + height))
     first = d.crop(shot, box)
     flat = flat_blocks(first, scaled(t, 8))
     r.check("the sample area (%d x %d) holds no blank block" % first.size, not flat,
@@ -76,21 +77,28 @@ def dialog(t):
     # On the far corner of the sample the copy is centred there: its top-left
     # quarter shows the picture's bottom-right quarter.
     sw, sh = first.size
-    t.xdotool("mousemove", *d.at((box[0] + sw - 1, box[1] + sh - 1)))
-    time.sleep(0.4)
-    corner = d.crop(t.screenshot("sample-far-corner"), box)
     want = first.crop((sw // 2 - 1, sh // 2 - 1, sw - 1, sh - 1))
-    got = corner.crop((0, 0, sw // 2, sh // 2))
+
+    def quarter(shot):
+        return d.crop(shot, box).crop((0, 0, sw // 2, sh // 2))
+    t.xdotool("mousemove", *d.at((box[0] + sw - 1, box[1] + sh - 1)))
+    got = quarter(t.screenshot_when(lambda shot: h.pixels_differing(quarter(shot), want) == 0,
+                                    "sample-far-corner"))
     r.check("mouse on the sample's bottom-right pixel: the copy is centred there",
             h.pixels_differing(got, want) == 0, "%d pixels differ" % h.pixels_differing(got, want))
 
+    faces = (("OK", test_settings_dialog.OK_FACE), ("Cancel", test_settings_dialog.CANCEL_FACE))
+
+    def face(shot, rect):
+        left, top, right, bottom = rect
+        return d.crop(shot, (scaled(t, left), scaled(t, top), scaled(t, left) + scaled(t, right - left),
+                             scaled(t, top) + scaled(t, bottom - top)))
+
+    def broken_outlines(shot):
+        return [(name, broken_outline(face(shot, rect), scaled(t, 4))) for name, rect in faces]
     t.xdotool("mousemove", h.SCREEN_W - 1, h.SCREEN_H - 1)
-    time.sleep(0.4)
-    shot = t.screenshot()
-    for name, (left, top) in (("OK", (256, 308)), ("Cancel", (256, 276))):
-        face = d.crop(shot, (scaled(t, left), scaled(t, top), scaled(t, left) + scaled(t, 89),
-                             scaled(t, top) + scaled(t, 25)))
-        broken = broken_outline(face, scaled(t, 4))
+    shot = t.screenshot_when(lambda shot: not any(broken for _, broken in broken_outlines(shot)))
+    for name, broken in broken_outlines(shot):
         r.check("%s: the outline runs round the whole face" % name, broken is None, broken or "")
     d.saver.stop()
 

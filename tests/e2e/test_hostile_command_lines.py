@@ -14,16 +14,16 @@ OVERFLOW_STATUS = 6
 # (name, arguments, what must happen): "ends" = ends with status 0 and no
 # window; "overflow" = the error report, then status 6; "runs" = the saver
 # runs and a click ends it.
+# One case for each thing only the real process can show: the report of a
+# number that does not fit, a negative handle made a window handle, digits
+# that are not ASCII passed through the system's command line, a command
+# line near the system's limit, and garbage after a switch. How each
+# spelling is read is the unit tier's (tests/unit/command_line_test.cpp).
 CASES = [
-    ("/p and 10,000 digits", ["/p", "9" * 10000], "overflow"),
     ("/p 2147483648", ["/p", "2147483648"], "overflow"),
     ("/p -1", ["/p", "-1"], "ends"),
-    ("/p 0x10", ["/p", "0x10"], "ends"),
-    ("/p with Arabic-Indic digits", ["/p", "\u0661\u0662\u0663"], "ends"),
     ("/p with full-width digits", ["/p", "\uff11\uff12\uff13"], "ends"),
     ("a 30,000-character command line", ["/a" + "x" * 29998], "ends"),
-    ("/p and a 30,000-character tail", ["/p", "1" + " " * 29990], "ends"),
-    ("a lone slash", ["/"], "ends"),
     ("/S and garbage", ["/S", "\x01garbage\u00e9\u3042%s", "--", "&H"], "runs"),
 ]
 

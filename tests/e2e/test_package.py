@@ -4,6 +4,8 @@ built program, the Japanese guide as a file Notepad reads, the licence),
 the guide's links, and the unpacked Torvane.scr run with /s and ended by
 one click."""
 
+# code pages: 1252
+
 import hashlib
 import os
 import re

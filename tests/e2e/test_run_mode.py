@@ -47,8 +47,9 @@ def check_still_picture(t, name, shot):
                     "%d pixels differ" % differing)
     # Without the desktop window behind it, what shows is the saver's own.
     t.stop_backdrop()
-    time.sleep(0.5)
-    differing = h.pixels_differing(t.screenshot("%s-backdrop-gone" % name), t.backdrop_image)
+    gone = t.screenshot_when(lambda shot: h.pixels_differing(shot, t.backdrop_image) == 0,
+                             "%s-backdrop-gone" % name)
+    differing = h.pixels_differing(gone, t.backdrop_image)
     t.results.check("%s: the picture is the saver's own (unchanged with the desktop window gone)" % name,
                     differing == 0, "%d pixels differ" % differing)
 

@@ -230,8 +230,10 @@ def spinner_and_saving(t):
     r.check("設定 writes \" 7\" under Section / 次元密度 and ends the process",
             writes == [("Section", h.density_key_wide(t.codepage), " 7")] and code == 0,
             "%r, exit %s" % (writes, code))
-    stored = ini_value(d.saver.folder) or b""
-    r.check("the file holds the density 7", h.DENSITY_KEY + b"=" in stored and b"7" in stored, repr(stored))
+    # Wine's WritePrivateProfileStringW drops the value's leading blank
+    # (Windows keeps it): the file holds "7", the call above " 7".
+    stored = ini_value(d.saver.folder)
+    r.check("the file holds the density 7, and nothing else", stored == h.saver_ini("7"), repr(stored))
 
     # Without a settings file: 3, and OK writes " 3".
     d = Dialog(t)

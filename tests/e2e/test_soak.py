@@ -7,6 +7,8 @@ and the Linux view of the same process from /proc.
 The number of ticks is TORVANE_SOAK_TICKS (default 10,000, the CI run);
 tools/soak.sh runs the long soak."""
 
+# code pages: 1252
+
 import os
 import re
 import time

@@ -6,11 +6,14 @@ import time
 
 import harness as h
 
-RUN_SWITCHES = [["/S"], ["/s"], ["-s"], ["xs"]]
-QUIT_SWITCHES = [["s"], ["/a"]]
-# Host handle as read from the command line; these handles name no window,
-# so each start also ends at once.
-PREVIEW_LINES = [(["/p", "1234"], 1234), (["/p:1234"], 1234), (["/P", "1234"], 1234), (["/p1234"], 234)]
+# One start for each thing the real process does with its command line; how
+# every spelling of a switch and of a host handle is read is the unit
+# tier's (CommandLine.ModeTableInItsOrder, HostWindowFromTheFourthCharacter).
+RUN_SWITCHES = [["/s"]]
+QUIT_SWITCHES = [["/a"]]
+# The host handle as the display settings pass it; it names no window, so
+# the start also ends at once.
+PREVIEW_LINES = [(["/p", "1234"], 1234)]
 
 
 def label(args):
@@ -88,10 +91,8 @@ def settings_starts(t):
     t.results.note("/c: %s after %.2f s; /c:1234: %s after %.2f s" % (plain[0], plain[1], with_handle[0],
                                                                       with_handle[1]))
     for name, (outcome, elapsed, seen, relay) in (("/c", plain), ("/c:1234", with_handle)):
-        t.results.check("%s: either ends without a window or shows the settings dialog" % name,
-                        outcome in ("ended", "dialog") and h.SAVER_TITLE not in seen,
-                        "%s, seen %s" % (outcome, sorted(seen)))
-        t.results.check("%s: opens the settings dialog" % name, outcome == "dialog",
+        t.results.check("%s: opens the settings dialog, and no saver window" % name,
+                        outcome == "dialog" and h.SAVER_TITLE not in seen,
                         "%s after %.2f s, seen %s" % (outcome, elapsed, sorted(seen)))
         reads = relay.settings_reads()
         windows = relay.named("CreateWindowExW", "CreateWindowExA")

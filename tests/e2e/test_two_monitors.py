@@ -4,6 +4,7 @@ through the screen DC), then /s and the test run over them: both covered,
 each monitor drifting on its own desktop's pixels only, a click on the
 second monitor ending it, and the system calls as on one monitor."""
 # monitors: 1280x1024+0+0,1024x768+1280+0
+# code pages: 1252
 
 import os
 import time
@@ -71,8 +72,9 @@ def check_still(t, name, shot):
     # With the desktop window gone, only a saver covering a monitor keeps
     # its picture there.
     t.stop_backdrop()
-    time.sleep(0.5)
-    gone = t.screenshot("%s-backdrop-gone" % name.replace("/", "").replace(" ", "_").replace(",", ""))
+    gone = t.screenshot_when(lambda shot: all(h.pixels_differing(shot.crop(m), t.backdrop_image.crop(m)) == 0
+                                              for m in h.MONITORS),
+                             "%s-backdrop-gone" % name.replace("/", "").replace(" ", "_").replace(",", ""))
     for i, monitor in enumerate(h.MONITORS):
         differing = h.pixels_differing(gone.crop(monitor), t.backdrop_image.crop(monitor))
         t.results.check("%s: the saver covers the %s (its picture stays with the desktop window gone)"

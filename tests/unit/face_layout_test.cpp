@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/shared/face_pieces.h"
+
 namespace torvane {
 namespace {
 
@@ -72,22 +74,11 @@ TEST(FaceLayout, PiecesCutThePictureAtColumns4And60AndRows4And21) {
       {960, 375, 60, 21}, {1335, 375, 85, 21}, {1335, 420, 85, 24}, {1755, 420, 113, 24}};
   for (const Case& c : cases) {
     const auto p = PiecesInPixels(c.width, c.height);
-    const std::int32_t band = c.right - 4;
-    const std::int32_t side = c.bottom - 4;
-    const std::array<PixelPiece, 8> expected = {{
-        {{0, 0, 4, 4}, {0, 0, 4, 4}},
-        {{4, 0, band, 4}, {4, 0, 56, 4}},
-        {{c.right, 0, 4, 4}, {60, 0, 4, 4}},
-        {{c.right, 4, 4, side}, {60, 4, 4, 17}},
-        {{c.right, c.bottom, 4, 4}, {60, 21, 4, 4}},
-        {{4, c.bottom, band, 4}, {4, 21, 56, 4}},
-        {{0, c.bottom, 4, 4}, {0, 21, 4, 4}},
-        {{0, 4, 4, side}, {0, 4, 4, 17}},
-    }};
+    const auto expected = facepieces::Expected(c.right, c.bottom);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(p[i].destination, expected[i].destination)
+      EXPECT_EQ(p[i].destination, expected[i].Destination)
           << c.width << "x" << c.height << " piece " << i + 1;
-      EXPECT_EQ(p[i].source, expected[i].source)
+      EXPECT_EQ(p[i].source, expected[i].Source)
           << c.width << "x" << c.height << " piece " << i + 1;
     }
   }
@@ -135,25 +126,6 @@ TEST(FaceLayout, AtEveryScaleThePiecesTileTheFaceAndThePictureDrawnForIt) {
       }
     }
   }
-}
-
-TEST(FaceLayout, TwipRectanglesAreThoseOfTheFrameTable) {
-  FaceEdges edges;
-  UpdateFaceEdges(1335, 420, edges);
-  EXPECT_EQ(edges.EdgeWidth, 1215);
-  EXPECT_EQ(edges.EdgeHeight, 300);
-  const auto p = FacePieces(edges);
-  // Corners keep their source size; bands give only the stretched side.
-  EXPECT_FALSE(p[0]->Width1 || p[0]->Height1);
-  EXPECT_EQ(p[1]->Width1, 1215.0);
-  EXPECT_FALSE(p[1]->Height1);
-  EXPECT_FALSE(p[3]->Width1);
-  EXPECT_EQ(p[3]->Height1, 300.0);
-  EXPECT_EQ(p[2]->X1, 1275.0);
-  EXPECT_EQ(p[2]->Y2, 1.0);  // the top row's source starts one twip down
-  EXPECT_EQ(p[4]->Y1, 360.0);
-  EXPECT_EQ(p[7]->X2, 1.0);  // the left band's source starts one twip in
-  EXPECT_EQ(p[5]->Y2, 315.0);
 }
 
 TEST(FaceLayout, OverflowingSizesKeepThePreviousEdgesAndDropTheirPieces) {

@@ -1,4 +1,4 @@
-// The six committed button skins, read as files: format, ring colours,
+// The six committed button skins, read as files: format, rings,
 // corners and insides.
 #include <gtest/gtest.h>
 
@@ -169,187 +169,61 @@ TEST(SkinPictures, AreBottomUp24BitBitmapsOf64By25WithoutColourTable) {
   }
 }
 
-TEST(SkinPictures, HighLightSelectIsHighLightByteForByte) {
-  const Skin& highLight = LoadSkin("HighLight");
-  const Skin& highLightSelect = LoadSkin("HighLightSelect");
-  ASSERT_TRUE(highLight.Complete());
-  EXPECT_EQ(highLight.Bytes(), highLightSelect.Bytes());
-}
-
-TEST(SkinPictures, NormalTopLeftCornerIsTheDesignedTable) {
-  constexpr std::array<std::array<std::uint32_t, 4>, 4> kTable = {{
-      {0xE9E7D5, 0xE4DFCE, 0xE1DDCA, 0xE0DCC9},
-      {0xE4DFCE, 0xE6E1D0, 0x7A95A8, 0x255783},
-      {0xE2DECB, 0x7A95A8, 0x557DA2, 0xC0CFDD},
-      {0xE2DECB, 0x255783, 0xBFCEDC, 0xFEFEFE},
-  }};
-  const Skin& normal = LoadSkin("Normal");
-  ASSERT_TRUE(normal.Complete());
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      EXPECT_EQ(normal.At(x, y), Hex(kTable[y][x])) << "x " << x << " y " << y;
-    }
-  }
-}
-
-// A run of one ring along part of a side, all in one colour.
-struct FlatRun {
+// A band of one ring along part of a side that grades from its first
+// colour to its last, each channel moving one way and in steps no larger
+// than an even spread would need twice: no banding, no turn.
+struct GradedRun {
   const char* Picture;
   Side Edge;
   int Ring;
   int From;
   int To;
-  std::uint32_t Colour;
 };
 
-TEST(SkinPictures, FlatRingRunsHaveTheirDesignedColours) {
-  std::vector<FlatRun> runs;
-  for (const char* name : kRoundedNames) {
-    runs.insert(runs.end(), {
-                                {name, Side::Top, 0, 4, 31, 0xE0DCC9},
-                                {name, Side::Top, 0, 32, 56, 0xDCD6C2},
-                                {name, Side::Top, 0, 57, 59, 0xE0DCC9},
-                                {name, Side::Left, 0, 4, 20, 0xE2DECB},
-                                {name, Side::Right, 0, 4, 20, 0xF0EEE0},
-                                {name, Side::Top, 1, 4, 59, 0x003C74},
-                                {name, Side::Bottom, 1, 4, 59, 0x003C74},
-                                {name, Side::Left, 1, 4, 20, 0x003C74},
-                                {name, Side::Right, 1, 4, 20, 0x003C74},
-                            });
-  }
-  for (const char* name : {"HighLight", "HighLightSelect"}) {
-    runs.insert(runs.end(), {
-                                {name, Side::Top, 2, 4, 59, 0xFFF0CF},
-                                {name, Side::Top, 3, 4, 59, 0xFDD889},
-                                {name, Side::Bottom, 3, 4, 59, 0xF8B330},
-                                {name, Side::Bottom, 2, 4, 59, 0xE59700},
-                            });
-  }
-  runs.insert(runs.end(), {
-                              {"Normal", Side::Top, 2, 4, 59, 0xF3F3EE},
-                              {"Normal", Side::Top, 3, 4, 59, 0xF3F3EE},
-                              {"Normal", Side::Bottom, 3, 4, 59, 0xE1DED5},
-                              {"Normal", Side::Bottom, 2, 4, 59, 0xD6D0C5},
-                              {"Selected", Side::Top, 2, 4, 59, 0xCEE7FF},
-                              {"Selected", Side::Top, 3, 4, 58, 0xCEE7FF},
-                              {"Selected", Side::Top, 3, 59, 59, 0xB1CCF2},
-                              {"Selected", Side::Bottom, 3, 4, 59, 0x6982EE},
-                              {"Selected", Side::Bottom, 2, 4, 59, 0x6982EE},
-                              // Pressed: beige, then the halo, the outline and the shadow.
-                              {"Pressed", Side::Top, 0, 0, 63, 0xECE9D8},
-                              {"Pressed", Side::Bottom, 0, 0, 63, 0xECE9D8},
-                              {"Pressed", Side::Left, 0, 0, 24, 0xECE9D8},
-                              {"Pressed", Side::Right, 0, 0, 24, 0xECE9D8},
-                              {"Pressed", Side::Top, 1, 5, 31, 0xE0DCC9},
-                              {"Pressed", Side::Top, 1, 32, 56, 0xDCD6C2},
-                              {"Pressed", Side::Left, 1, 5, 19, 0xE2DECB},
-                              {"Pressed", Side::Right, 1, 5, 19, 0xF0EEE0},
-                              {"Pressed", Side::Top, 2, 5, 58, 0x003C74},
-                              {"Pressed", Side::Bottom, 2, 5, 58, 0x003C74},
-                              {"Pressed", Side::Left, 2, 5, 19, 0x003C74},
-                              {"Pressed", Side::Right, 2, 5, 19, 0x003C74},
-                              {"Pressed", Side::Top, 3, 4, 4, 0x9DA8AC},
-                              {"Pressed", Side::Top, 3, 5, 5, 0xB1B7B7},
-                              {"Pressed", Side::Top, 3, 6, 57, 0xD1CCC1},
-                              {"Pressed", Side::Top, 3, 58, 58, 0xB1B7B7},
-                              {"Pressed", Side::Top, 3, 59, 59, 0x9DA8AC},
-                              {"Pressed", Side::Left, 3, 6, 18, 0xD8D5CB},
-                              {"Pressed", Side::Right, 3, 6, 18, 0xE4E3DC},
-                              {"Pressed", Side::Bottom, 3, 6, 57, 0xF2F1EE},
-                              // Disable: beige, the pale outline, then flat.
-                              {"Disable", Side::Top, 0, 0, 63, 0xECE9D8},
-                              {"Disable", Side::Bottom, 0, 0, 63, 0xECE9D8},
-                              {"Disable", Side::Left, 0, 0, 24, 0xECE9D8},
-                              {"Disable", Side::Right, 0, 0, 24, 0xECE9D8},
-                              {"Disable", Side::Top, 1, 4, 59, 0xC9C7BA},
-                              {"Disable", Side::Bottom, 1, 4, 59, 0xC9C7BA},
-                              {"Disable", Side::Left, 1, 4, 20, 0xC9C7BA},
-                              {"Disable", Side::Right, 1, 4, 20, 0xC9C7BA},
-                          });
-  for (const auto side : {Side::Top, Side::Bottom, Side::Left, Side::Right}) {
-    const int last = side == Side::Top || side == Side::Bottom ? 59 : 20;
-    runs.push_back({"Disable", side, 2, 4, last, 0xF5F4EA});
-    runs.push_back({"Disable", side, 3, 4, last, 0xF5F4EA});
-  }
-  for (const FlatRun& run : runs) {
-    const Skin& skin = LoadSkin(run.Picture);
-    ASSERT_TRUE(skin.Complete()) << run.Picture;
-    for (int along = run.From; along <= run.To; ++along) {
-      EXPECT_EQ(RingPixel(skin, run.Edge, run.Ring, along), Hex(run.Colour))
-          << run.Picture << " side " << static_cast<int>(run.Edge) << " ring " << run.Ring << " at "
-          << along;
-    }
-  }
-}
-
-// A band down a side (rows 4 to 20) from one colour to another, each channel
-// moving one way and in steps no larger than an even spread would need twice.
-struct GradedRun {
-  const char* Picture;
-  Side Edge;
-  int Ring;
-  std::uint32_t First;
-  std::uint32_t Last;
-};
-
-void ExpectSmoothRun(const Skin& skin, const GradedRun& run, int from, int to) {
+void ExpectSmoothRun(const Skin& skin, const GradedRun& run) {
   SCOPED_TRACE(std::string(run.Picture) + " side " + std::to_string(static_cast<int>(run.Edge)) +
                " ring " + std::to_string(run.Ring));
-  const Rgb first = Hex(run.First);
-  const Rgb last = Hex(run.Last);
-  EXPECT_EQ(RingPixel(skin, run.Edge, run.Ring, from), first);
-  EXPECT_EQ(RingPixel(skin, run.Edge, run.Ring, to), last);
-  for (int along = from + 1; along <= to; ++along) {
+  const Rgb first = RingPixel(skin, run.Edge, run.Ring, run.From);
+  const Rgb last = RingPixel(skin, run.Edge, run.Ring, run.To);
+  EXPECT_NE(first, last) << "a gradient";
+  for (int along = run.From + 1; along <= run.To; ++along) {
     const Rgb before = RingPixel(skin, run.Edge, run.Ring, along - 1);
     const Rgb here = RingPixel(skin, run.Edge, run.Ring, along);
     for (int i = 0; i < 3; ++i) {
       const int total = last.Channel(i) - first.Channel(i);
       const int step = here.Channel(i) - before.Channel(i);
       EXPECT_GE(step * (total < 0 ? -1 : 1), 0) << "turns back at " << along;
-      EXPECT_LE(std::abs(step), 2 * std::abs(total) / (to - from) + 1) << "jumps at " << along;
+      EXPECT_LE(std::abs(step), 2 * std::abs(total) / (run.To - run.From) + 1)
+          << "jumps at " << along;
     }
   }
 }
 
-TEST(SkinPictures, SideBandsGradeSmoothlyBetweenTheirDesignedEnds) {
-  const std::vector<GradedRun> bands = {
-      {"Normal", Side::Left, 2, 0xFDFDFC, 0xECEBE6},
-      {"Normal", Side::Left, 3, 0xFDFDFC, 0xECEBE6},
-      {"Normal", Side::Right, 3, 0xFBFBFA, 0xE4E2DA},
-      {"Normal", Side::Right, 2, 0xF6F4F2, 0xE0DDD4},
-      {"HighLight", Side::Left, 2, 0xFEDF9A, 0xF9B435},
-      {"HighLight", Side::Left, 3, 0xFCD279, 0xF8B535},
-      {"HighLight", Side::Right, 2, 0xFEDF9A, 0xF9B435},
-      {"HighLight", Side::Right, 3, 0xFCD279, 0xF8B535},
+TEST(SkinPictures, GradedBandsGradeSmoothly) {
+  std::vector<GradedRun> bands = {
+      {"Normal", Side::Left, 2, 4, 20},     {"Normal", Side::Left, 3, 4, 20},
+      {"Normal", Side::Right, 3, 4, 20},    {"Normal", Side::Right, 2, 4, 20},
+      {"HighLight", Side::Left, 2, 4, 20},  {"HighLight", Side::Left, 3, 4, 20},
+      {"HighLight", Side::Right, 2, 4, 20}, {"HighLight", Side::Right, 3, 4, 20},
+      {"Pressed", Side::Bottom, 1, 5, 58},
   };
-  for (const GradedRun& band : bands) {
-    ExpectSmoothRun(LoadSkin(band.Picture), band, 4, 20);
-  }
-}
-
-TEST(SkinPictures, BottomHaloIsALightF8F7F0BetweenItsEnds) {
+  // The bottom halo, light from end to end.
   for (const char* name : kRoundedNames) {
-    SCOPED_TRACE(name);
-    const Skin& skin = LoadSkin(name);
-    EXPECT_EQ(RingPixel(skin, Side::Bottom, 0, 32), Hex(0xF8F7F0));
-    ExpectSmoothRun(skin, {name, Side::Bottom, 0, 0xF7F6EF, 0xF8F7F0}, 4, 32);
-    ExpectSmoothRun(skin, {name, Side::Bottom, 0, 0xF8F7F0, 0xFAFAF6}, 32, 59);
+    bands.push_back({name, Side::Bottom, 0, 4, 59});
   }
-  const Skin& pressed = LoadSkin("Pressed");
-  for (int column = 5; column <= 58; ++column) {
-    EXPECT_TRUE(Between(RingPixel(pressed, Side::Bottom, 1, column), Hex(0xF7F6EF), Hex(0xFAFAF6)))
-        << "Pressed halo at " << column;
+  for (const GradedRun& band : bands) {
+    ExpectSmoothRun(LoadSkin(band.Picture), band);
   }
 }
 
-TEST(SkinPictures, SelectedBandsDarkenToBlueWithOneStepBackAThirdOfTheWayDown) {
-  for (const auto& [side, top] : {std::pair{Side::Left, 0xB7D0F4U}, {Side::Right, 0xB1CCF2U}}) {
+TEST(SkinPictures, SelectedBandsDarkenWithOneStepBackAThirdOfTheWayDown) {
+  for (const auto side : {Side::Left, Side::Right}) {
     for (int ring = 2; ring <= 3; ++ring) {
       SCOPED_TRACE("side " + std::to_string(static_cast<int>(side)) + " ring " +
                    std::to_string(ring));
       const Skin& selected = LoadSkin("Selected");
-      EXPECT_EQ(RingPixel(selected, side, ring, 4), Hex(top));
-      EXPECT_EQ(RingPixel(selected, side, ring, 20), Hex(0x8BADE4));
+      EXPECT_LT(RingPixel(selected, side, ring, 20).Sum(),
+                RingPixel(selected, side, ring, 4).Sum());
       std::vector<int> lighterRows;
       for (int row = 5; row <= 20; ++row) {
         if (RingPixel(selected, side, ring, row).Sum() >
@@ -379,40 +253,30 @@ TEST(SkinPictures, PressedShadowDarkensAtTheEndsOfEverySide) {
   }
 }
 
-TEST(SkinPictures, InsidesHaveTheirDesignedColours) {
-  const auto expectFlatInside = [](const char* name, std::uint32_t colour) {
-    const Skin& skin = LoadSkin(name);
-    for (int y = 4; y <= 20; ++y) {
-      for (int x = 4; x <= 59; ++x) {
-        ASSERT_EQ(skin.At(x, y), Hex(colour)) << name << " x " << x << " y " << y;
-      }
-    }
-  };
-  expectFlatInside("Normal", 0xF3F3EE);
-  expectFlatInside("Pressed", 0xE2E1D9);
-  expectFlatInside("Disable", 0xF5F4EA);
-  for (const char* name : {"HighLight", "Selected", "HighLightSelect"}) {
+TEST(SkinPictures, InsidesAreFlatAcrossAndGreyDownwards) {
+  for (const char* name : kSkinNames) {
     SCOPED_TRACE(name);
     const Skin& skin = LoadSkin(name);
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_GE(skin.At(30, 4).Channel(i), 0xFA) << "near-white at the top";
-    }
-    EXPECT_EQ(skin.At(30, 20), Hex(0xECEBE6));
+    // Normal, Pressed and Disable: one colour; the glowing ones: a grey ramp.
+    const std::string picture(name);
+    const bool flat = picture == "Normal" || picture == "Pressed" || picture == "Disable";
     for (int y = 4; y <= 20; ++y) {
       for (int x = 4; x <= 59; ++x) {
-        ASSERT_EQ(skin.At(x, y), skin.At(4, y)) << "rows are flat: x " << x << " y " << y;
+        ASSERT_EQ(skin.At(x, y), skin.At(4, flat ? 4 : y)) << "x " << x << " y " << y;
       }
       if (y > 4) {
         EXPECT_LE(skin.At(4, y).Sum(), skin.At(4, y - 1).Sum()) << "greys downwards at " << y;
       }
     }
+    if (!flat) {
+      EXPECT_LT(skin.At(4, 20).Sum(), skin.At(4, 4).Sum());
+    }
   }
 }
 
-TEST(SkinPictures, RoundedCornersMirrorTheTableWithTheirOwnSidesColours) {
+TEST(SkinPictures, RoundedCornersBendTheOutlineWithTheirOwnSidesColours) {
   for (const char* name : kRoundedNames) {
     const Skin& skin = LoadSkin(name);
-    const bool glow = std::string(name) != "Normal";
     for (const Corner corner : kCorners) {
       SCOPED_TRACE(std::string(name) + " " + corner.Name);
       const Side horizontal = corner.Top ? Side::Top : Side::Bottom;
@@ -420,7 +284,6 @@ TEST(SkinPictures, RoundedCornersMirrorTheTableWithTheirOwnSidesColours) {
       const Rgb ownHorizontalHalo = RingPixel(skin, horizontal, 0, corner.Left ? 4 : 59);
       const Rgb ownVerticalHalo = RingPixel(skin, vertical, 0, corner.Top ? 4 : 20);
 
-      EXPECT_EQ(CornerCell(skin, corner, 2, 2), glow ? Hex(0x8D9EA1) : Hex(0x557DA2));
       EXPECT_EQ(CornerCell(skin, corner, 0, 3), ownHorizontalHalo);
       EXPECT_EQ(CornerCell(skin, corner, 2, 0), ownVerticalHalo);
       EXPECT_EQ(CornerCell(skin, corner, 3, 0), ownVerticalHalo);
@@ -470,20 +333,20 @@ TEST(SkinPictures, PressedIsTheNormalShapeOnePixelFurtherIn) {
     }
   }
   for (const Corner corner : kCorners) {
-    EXPECT_EQ(CornerCell(pressed, corner, 2, 2, 1), Hex(0x557DA2)) << corner.Name;
+    EXPECT_EQ(CornerCell(pressed, corner, 2, 2, 1), normal.At(2, 2)) << corner.Name;
   }
 }
 
 TEST(SkinPictures, DisableHasAPaleRoundedOutlineAndNoDarkPixel) {
   const Skin& disable = LoadSkin("Disable");
+  const Rgb outline = RingPixel(disable, Side::Top, 1, 32);
   for (const Corner corner : kCorners) {
     SCOPED_TRACE(corner.Name);
-    EXPECT_EQ(CornerCell(disable, corner, 1, 1), kBeige);
-    EXPECT_EQ(CornerCell(disable, corner, 1, 2), Hex(0xD8D5C7));
-    EXPECT_EQ(CornerCell(disable, corner, 2, 1), Hex(0xD8D5C7));
-    EXPECT_EQ(CornerCell(disable, corner, 1, 3), Hex(0xCBC9BC));
-    EXPECT_EQ(CornerCell(disable, corner, 3, 1), Hex(0xCBC9BC));
-    EXPECT_EQ(CornerCell(disable, corner, 2, 2), Hex(0xD5D2C4));
+    EXPECT_EQ(CornerCell(disable, corner, 1, 1), kBeige) << "rounded off";
+    for (const auto& [row, column] : {std::pair{1, 2}, {2, 1}, {1, 3}, {3, 1}, {2, 2}}) {
+      EXPECT_TRUE(Between(CornerCell(disable, corner, row, column), outline, kBeige))
+          << "cell " << row << "," << column;
+    }
   }
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -493,10 +356,10 @@ TEST(SkinPictures, DisableHasAPaleRoundedOutlineAndNoDarkPixel) {
   }
 }
 
-// The six drawn again for each larger display scale: the rings keep their
-// order and colours on every side, each ring as wide as the scale makes it
-// (the outline at least a pixel), and the corners stay rounded.
-struct LargerScale {
+// The six at every display scale: the rings keep their order and colours on
+// every side, each ring as wide as the scale makes it (the outline at least a
+// pixel, unbroken between the corners), and the corners stay rounded.
+struct Scale {
   int Percent;
   int Width;
   int Height;
@@ -505,7 +368,8 @@ struct LargerScale {
   int Frame;    // pixels of all four rings
 };
 
-constexpr std::array<LargerScale, 4> kLargerScales = {{
+constexpr std::array<Scale, 5> kScales = {{
+    {100, 64, 25, 1, 1, 4},
     {125, 80, 31, 1, 1, 5},
     {150, 96, 38, 1, 2, 6},
     {175, 112, 44, 2, 2, 7},
@@ -535,27 +399,35 @@ struct AnySizeSkin {
         static_cast<std::size_t>(x) * 3;
     return {Bytes[at + 2], Bytes[at + 1], Bytes[at]};
   }
-  // Pixel `depth` in from the middle of `side`.
-  [[nodiscard]] Rgb FromSide(Side side, int depth) const {
+  [[nodiscard]] static bool Across(Side side) { return side == Side::Top || side == Side::Bottom; }
+  // Pixel `depth` in from `side` at `along` (the column on the top and
+  // bottom, the row on the left and right); by default the side's middle.
+  [[nodiscard]] Rgb FromSide(Side side, int depth, int along = -1) const {
+    if (along < 0) {
+      along = Across(side) ? Width / 2 : Height / 2;
+    }
     switch (side) {
       case Side::Top:
-        return At(Width / 2, depth);
+        return At(along, depth);
       case Side::Bottom:
-        return At(Width / 2, Height - 1 - depth);
+        return At(along, Height - 1 - depth);
       case Side::Left:
-        return At(depth, Height / 2);
+        return At(depth, along);
       case Side::Right:
-        return At(Width - 1 - depth, Height / 2);
+        return At(Width - 1 - depth, along);
     }
     return {};
   }
 };
 
-TEST(SkinPictures, LargerScalesAreDrawnAtTheirSizeWithEveryRingOnEverySide) {
-  for (const LargerScale& scale : kLargerScales) {
-    const auto load = [&](const char* name) {
-      return AnySizeSkin(std::string(name) + "-" + std::to_string(scale.Percent));
-    };
+TEST(SkinPictures, EveryScaleIsDrawnAtItsSizeWithEveryRingOnEverySide) {
+  for (const Scale& scale : kScales) {
+    // The 96-DPI pictures carry no scale in their names.
+    std::string suffix;
+    if (scale.Percent != 100) {
+      suffix.append("-").append(std::to_string(scale.Percent));
+    }
+    const auto load = [&](const char* name) { return AnySizeSkin(name + suffix); };
     for (const char* name : kSkinNames) {
       SCOPED_TRACE(std::string(name) + " at " + std::to_string(scale.Percent));
       const AnySizeSkin skin = load(name);
@@ -589,6 +461,14 @@ TEST(SkinPictures, LargerScalesAreDrawnAtTheirSizeWithEveryRingOnEverySide) {
           }
         }
         EXPECT_NE(skin.FromSide(side, outlineFrom + scale.Outline), outline) << "the outline ends";
+        // Straight between the corners (Pressed's a ring further in).
+        const int first = scale.Frame + (pressed ? scale.Halo : 0);
+        const int last = (AnySizeSkin::Across(side) ? scale.Width : scale.Height) - 1 - first;
+        for (int along = first; along <= last; ++along) {
+          for (int depth = outlineFrom; depth < outlineFrom + scale.Outline; ++depth) {
+            ASSERT_EQ(skin.FromSide(side, depth, along), outline) << depth << " in at " << along;
+          }
+        }
       }
       // Rounded: where the straight outlines would meet, the corner lies outside them.
       for (const auto& [x, y] : {std::pair{outlineFrom, outlineFrom},

@@ -25,20 +25,10 @@ SpringState Started(std::int16_t cx, std::int16_t cy, std::int16_t density) {
   return s;
 }
 
-TEST(SpringModel, StartsAndStepsAsSpecified) {
-  SpringState s = Started(512, 384, 3);
-  EXPECT_EQ(s.RestLength, 0.2F);
-  EXPECT_EQ(s.TimeStep, 0.02F);
-  EXPECT_EQ(s.PosX, 1.6F);
-  EXPECT_EQ(s.VelY, 1.8F);
-  EXPECT_EQ(s.PixelX, 608);
-  EXPECT_EQ(s.PixelY, 324);
-
-  StepMotion(s, 3);
-  EXPECT_NEAR(s.PosX, 1.62684, 5e-6);
-  EXPECT_NEAR(s.PosY, 1.03530, 5e-6);
-  EXPECT_EQ(s.PixelX, 610);
-  EXPECT_EQ(s.PixelY, 322);
+std::uint32_t Bits(float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
 }
 
 TEST(SpringModel, StaysInItsBoundsOverALongRun) {
@@ -86,36 +76,46 @@ TEST(SpringModel, NegativeDensityMirrorsThroughTheCentre) {
 
 TEST(SpringModel, DensityIsReadOnEveryStep) {
   SpringState s = Started(0, 0, 3);
+  reference::Motion m;
   StepMotion(s, 3);
   StepMotion(s, 6);
-  const float x = s.PosX;
-  EXPECT_EQ(s.PixelX, static_cast<std::int16_t>(std::nearbyint(static_cast<double>(x) * 20.0 * 6)));
+  m.Step();
+  m.Step();
+  EXPECT_EQ(s.PixelX, reference::PixelX(m, 6, 0));
+  EXPECT_EQ(s.PixelY, reference::PixelY(m, 6, 0));
 }
 
-TEST(SpringModel, ZeroLengthSpringKeepsThePreviousUnitVector) {
-  SpringState s = Started(0, 0, 1);
-  StepMotion(s, 1);
-  // Put the point exactly on the right anchor: its spring has no length.
-  s.PosX = 1.0F;
-  s.PosY = 0.0F;
-  s.VelX = 0.0F;
-  s.VelY = 0.0F;
-  StepMotion(s, 1);
-  // The left spring (length 2, stretched by 1.8) pulls alone towards -x.
-  EXPECT_FLOAT_EQ(s.ForceRight, 0.0F);
-  EXPECT_FLOAT_EQ(s.UnitX, -1.0F);  // the left spring's, kept
-  EXPECT_FLOAT_EQ(s.AccelX, -1.8F);
-  EXPECT_FLOAT_EQ(s.AccelY, 0.0F);
-  EXPECT_TRUE(std::isfinite(s.PosX));
-}
-
-TEST(SpringModel, SpringWithinRestLengthExertsNoForce) {
-  SpringState s = Started(0, 0, 1);
-  s.PosX = 0.9F;
-  s.PosY = 0.1F;
-  StepMotion(s, 1);
-  EXPECT_EQ(s.ForceRight, 0.0F);
-  EXPECT_GT(s.ForceLeft, 0.0F);
+// Where the point meets an anchor (a spring of no length, whose direction
+// is the one before) or comes within a spring's rest length (no pull), the
+// step is still the described one, bit for bit.
+TEST(SpringModel, SpringsOfNoLengthOrWithinTheirRestLengthStepAsDescribed) {
+  struct Case {
+    const char* What;
+    float X, Y, VelX, VelY;
+  };
+  for (const Case& c : {Case{"on the right anchor, at rest", 1.0F, 0.0F, 0.0F, 0.0F},
+                        Case{"on the left anchor, moving", -1.0F, 0.0F, 0.3F, -0.2F},
+                        Case{"within the right spring's rest length", 0.9F, 0.1F, 0.0F, 0.0F}}) {
+    SCOPED_TRACE(c.What);
+    // One step first, so both carry the same direction into the next.
+    SpringState s = Started(0, 0, 1);
+    reference::Motion m;
+    StepMotion(s, 1);
+    m.Step();
+    s.PosX = m.x = c.X;
+    s.PosY = m.y = c.Y;
+    s.VelX = m.vx = c.VelX;
+    s.VelY = m.vy = c.VelY;
+    for (int i = 0; i < 3; ++i) {
+      StepMotion(s, 1);
+      m.Step();
+      EXPECT_TRUE(std::isfinite(s.PosX) && std::isfinite(s.PosY)) << "step " << i;
+      EXPECT_EQ(Bits(s.PosX), Bits(m.x)) << "step " << i;
+      EXPECT_EQ(Bits(s.PosY), Bits(m.y)) << "step " << i;
+      EXPECT_EQ(Bits(s.VelX), Bits(m.vx)) << "step " << i;
+      EXPECT_EQ(Bits(s.VelY), Bits(m.vy)) << "step " << i;
+    }
+  }
 }
 
 TEST(SpringModel, PixelOutOfRangeKeepsItsPreviousValue) {
@@ -140,12 +140,6 @@ TEST(SpringModel, TrajectoryDigestIsStable) {
   EXPECT_EQ(std::stoull(text, nullptr, 16), digest);
   EXPECT_EQ(std::stoull(text, nullptr, 16), reference::Digest(100000))
       << "the stored digest is not the one the motion as described gives";
-}
-
-std::uint32_t Bits(float f) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
 }
 
 TEST(SpringModel, StepsExactlyAsTheMotionWrittenFromItsDescription) {

@@ -16,6 +16,7 @@
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
 #include "runtime/resources.h"
+#include "tests/shared/face_pieces.h"
 #include "tests/win/support/wine_test_support.h"
 
 namespace {
@@ -259,20 +260,11 @@ Pixels ReferenceFrame(Picture picture, int width, int height) {
   reference.Resize(width, height, RGB(0, 0, 0), false);
   HDC dc = reference.Dc();
   SetStretchBltMode(dc, COLORONCOLOR);
-  const int r = width - 4;
-  const int b = height - 4;
-  const int band = width - 8;
-  const int side = height - 8;
-  struct Piece {
-    int dx, dy, dw, dh, sx, sy, sw, sh;
-  };
-  const Piece pieces[] = {
-      {0, 0, 4, 4, 0, 0, 4, 4},      {4, 0, band, 4, 4, 0, 56, 4}, {r, 0, 4, 4, 60, 0, 4, 4},
-      {r, 4, 4, side, 60, 4, 4, 17}, {r, b, 4, 4, 60, 21, 4, 4},   {4, b, band, 4, 4, 21, 56, 4},
-      {0, b, 4, 4, 0, 21, 4, 4},     {0, 4, 4, side, 0, 4, 4, 17},
-  };
-  for (const Piece& p : pieces) {
-    StretchBlt(dc, p.dx, p.dy, p.dw, p.dh, skinDc, p.sx, p.sy, p.sw, p.sh, SRCCOPY);
+  for (const facepieces::Piece& p : facepieces::Expected(width - 4, height - 4)) {
+    const torvane::PixelRect& to = p.Destination;
+    const torvane::PixelRect& from = p.Source;
+    StretchBlt(dc, to.Left, to.Top, to.Width, to.Height, skinDc, from.Left, from.Top, from.Width,
+               from.Height, SRCCOPY);
   }
   Pixels out = OfImage(reference);
   SelectObject(skinDc, oldSkin);
@@ -532,83 +524,36 @@ const char* EventName(Event e) {
   return names[static_cast<int>(e)];
 }
 
-// Real messages on a real window. A left press brings the focus first, so
-// from an unfocused state it shows the focus's transition and then Pressed;
-// a right press brings none and draws nothing.
-TEST_F(CommandStates, EveryTransitionDrawsItsPictureAndClicksAsTheTableSays) {
+// Real messages on a real window: one row for each kind of message, which
+// shows that the window hands the message to the state machine as its
+// event and draws and clicks as told (every state with every event is the
+// unit table's, CommandLogic.EveryStateAndEventFollowsTheTransitionTable).
+// A left press brings the focus first, so from an unfocused state it shows
+// the focus's transition and then Pressed; a right press brings none.
+TEST_F(CommandStates, EachKindOfMessageDrawsItsPictureAndClicksAsTheTableSays) {
   using S = Start;
   using E = Event;
   using P = Picture;
   const std::vector<Row> table = {
-      {S::Fresh, E::Move, 0, false, P::None, false},
-      {S::Fresh, E::LeftDown, 3, true, P::Pressed, false},
-      {S::Fresh, E::LeftUp, 0, false, P::None, true},  // before Initialize a release clicks
-      {S::Fresh, E::RightUp, 0, false, P::None, true},
-      {S::Fresh, E::FocusIn, 3, false, P::Selected, false},
-      {S::Fresh, E::TickOverForm, 0, false, P::None, false},  // no timer yet
-
       {S::Normal, E::Move, 2, false, P::HighLight, false},
-      {S::Normal, E::LeftDown, 3, true, P::Pressed, false},
-      {S::Normal, E::RightDown, 1, false, P::None, false},
-      {S::Normal, E::LeftUp, 1, false, P::None, true},
-      {S::Normal, E::RightUp, 1, false, P::None, true},
-      {S::Normal, E::MiddleUp, 1, false, P::None, true},
-      {S::Normal, E::FocusIn, 3, false, P::Selected, false},
-      {S::Normal, E::TickOverForm, 1, false, P::None, false},
-
-      {S::HighLight, E::Move, 2, false, P::None, false},
       {S::HighLight, E::LeftDown, 4, true, P::Pressed, false},
-      {S::HighLight, E::RightDown, 2, false, P::None, false},
-      {S::HighLight, E::LeftUp, 2, false, P::Normal, true},
-      {S::HighLight, E::RightUp, 2, false, P::None, true},
-      {S::HighLight, E::FocusIn, 4, false, P::Pressed, false},
-      {S::HighLight, E::TickOverForm, 1, false, P::Normal, false},
-      {S::HighLight, E::TickOverButton, 2, false, P::None, false},
-      {S::HighLight, E::TickCovered, 1, false, P::Normal, false},
-
-      {S::Selected, E::Move, 4, false, P::HighLightSelect, false},
-      {S::Selected, E::LeftDown, 3, true, P::Pressed, false},
-      {S::Selected, E::RightDown, 3, false, P::None, false},
-      {S::Selected, E::LeftUp, 3, false, P::None, false},
-      {S::Selected, E::RightUp, 3, false, P::None, false},
-      {S::Selected, E::FocusOut, 1, false, P::Normal, false},
-      {S::Selected, E::TickOverForm, 3, false, P::None, false},
-
-      {S::HighLightSelect, E::Move, 4, false, P::None, false},
-      {S::HighLightSelect, E::LeftDown, 4, true, P::Pressed, false},
+      {S::Normal, E::RightDown, 1, false, P::None, false},
       {S::HighLightSelect, E::LeftUp, 4, false, P::HighLightSelect, true},
-      {S::HighLightSelect, E::MiddleUp, 4, false, P::None, true},
+      {S::HighLightSelectHeld, E::RightUp, 4, true, P::None, true},
+      {S::Normal, E::MiddleUp, 1, false, P::None, true},
+      {S::HighLight, E::FocusIn, 4, false, P::Pressed, false},
       {S::HighLightSelect, E::FocusOut, 1, false, P::Normal, false},
       {S::HighLightSelect, E::TickOverForm, 3, false, P::Selected, false},
-      {S::HighLightSelect, E::TickOverButton, 4, false, P::None, false},
+      {S::HighLight, E::TickOverButton, 2, false, P::None, false},
       {S::HighLightSelect, E::TickCovered, 3, false, P::Selected, false},
-
-      // A press dragged off a focused button: coming back does not light it,
-      // and the release does not click.
-      {S::SelectedHeld, E::Move, 3, true, P::None, false},
-      {S::SelectedHeld, E::LeftUp, 3, false, P::None, false},
-      {S::SelectedHeld, E::RightUp, 3, true, P::None, false},
-      {S::SelectedHeld, E::FocusOut, 1, true, P::Normal, false},
-
-      {S::HighLightSelectHeld, E::Move, 4, true, P::None, false},
-      {S::HighLightSelectHeld, E::LeftUp, 4, false, P::HighLightSelect, true},
-      {S::HighLightSelectHeld, E::RightUp, 4, true, P::None, true},
-      {S::HighLightSelectHeld, E::TickOverForm, 3, true, P::Selected, false},
-
-      // A press on a button that lost the focus meanwhile.
-      {S::NormalHeld, E::Move, 2, true, P::HighLight, false},
-      {S::NormalHeld, E::LeftUp, 1, false, P::None, true},
-      {S::HighLightHeld, E::LeftUp, 2, false, P::Normal, true},
-      {S::HighLightHeld, E::TickOverForm, 1, true, P::Normal, false},
+      // Before Initialize the control has no timer yet.
+      {S::Fresh, E::TickOverForm, 0, false, P::None, false},
   };
-  const Event allEvents[] = {E::Move,         E::LeftDown,   E::RightDown, E::LeftUp,
-                             E::RightUp,      E::MiddleUp,   E::FocusIn,   E::FocusOut,
-                             E::TickOverForm, E::TickCovered};
   std::vector<Row> rows = table;
-  // A disabled button ignores everything, whatever its state.
-  for (const S start : {S::Normal, S::HighLight, S::SelectedHeld, S::HighLightSelect}) {
-    for (const E event : allEvents) {
-      rows.push_back(Row{start, event, 0, false, P::None, false});
+  // A disabled button ignores each message, where enabled it would act.
+  for (const Row& r : table) {
+    if (r.start != S::Fresh) {
+      rows.push_back(Row{r.start, r.event, 0, false, P::None, false});
     }
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -22,6 +22,7 @@
 #include "settings/dialog_logic.h"
 #include "settings/marzul_p.h"
 #include "startup/marzul_b.h"
+#include "tests/shared/dialog_layout.h"
 #include "tests/win/support/wine_test_support.h"
 
 namespace {
@@ -89,17 +90,18 @@ TEST_F(ScaledDialog, OuterSizeControlsFontsAndBackgroundScale) {
 
   // Windowed controls in client pixels: the design's rectangle, scaled.
   struct Place {
-    HWND window;
-    double left, top, width, height;
+    HWND window = nullptr;
+    dialoglayout::DesignRect design;
   };
-  for (const Place& p :
-       {Place{d.Display.hWnd(), 24, 24, 320, 240}, Place{d.VS_Den.hWnd(), 140, 276, 29, 25},
-        Place{d.Cmd_Can.hWnd(), 256, 276, 89, 25}, Place{d.Cmd_OK.hWnd(), 256, 308, 89, 25}}) {
+  for (const Place& p : {Place{d.Display.hWnd(), dialoglayout::kDisplay},
+                         Place{d.VS_Den.hWnd(), dialoglayout::kDensitySpinner},
+                         Place{d.Cmd_Can.hWnd(), dialoglayout::kCancel},
+                         Place{d.Cmd_OK.hWnd(), dialoglayout::kOk}}) {
     const RECT r = InClient(d.hWnd(), p.window);
-    EXPECT_NEAR(r.left, p.left * Scale(), 0.5) << p.left;
-    EXPECT_NEAR(r.top, p.top * Scale(), 0.5) << p.left;
-    EXPECT_NEAR(r.right - r.left, p.width * Scale(), 0.5) << p.left;
-    EXPECT_NEAR(r.bottom - r.top, p.height * Scale(), 0.5) << p.left;
+    EXPECT_NEAR(r.left, p.design.Left * Scale(), 0.5) << p.design.Left;
+    EXPECT_NEAR(r.top, p.design.Top * Scale(), 0.5) << p.design.Left;
+    EXPECT_NEAR(r.right - r.left, p.design.Width * Scale(), 0.5) << p.design.Left;
+    EXPECT_NEAR(r.bottom - r.top, p.design.Height * Scale(), 0.5) << p.design.Left;
   }
 
   // Captions and labels in the design font at its point size: 13 design

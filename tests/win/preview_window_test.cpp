@@ -1,3 +1,4 @@
+// code pages: 1252
 // The preview placed inside a host window of this process (Wine shows a
 // child window's pixels only when both live in one process).
 #include <gtest/gtest.h>
@@ -75,11 +76,6 @@ TEST(PreviewWindow, ShowsTheStillAtItsOwnSize) {
   DeleteObject(still);
 }
 
-TEST(PreviewWindow, AHandleThatNamesNoWindowGivesNoPreview) {
-  EXPECT_EQ(Marzul_B::PlacePreview(reinterpret_cast<HWND>(0x7ffff0)), nullptr);
-  EXPECT_EQ(Marzul_B::PlacePreview(nullptr), nullptr);
-}
-
 TEST(PreviewWindow, GoesWithTheHostsArea) {
   HostArea host(152, 112);
   auto preview = Marzul_B::PlacePreview(host.Area());
@@ -100,15 +96,31 @@ BOOL WINAPI RectThenHostDies(HWND window, LPRECT rect) {
   return ok;
 }
 
-TEST(PreviewWindow, AHostThatDiesWhileThePreviewIsPlacedEndsIt) {
-  wintest::SystemRestorer restorer;
-  HostArea host(152, 112);
-  g_dyingHost = host.Area();
-  rt::System().GetWindowRect = RectThenHostDies;
-  const int formsBefore = rt::LiveForms();
-  auto preview = Marzul_B::PlacePreview(host.Area());
-  EXPECT_EQ(preview, nullptr);
-  EXPECT_EQ(rt::LiveForms(), formsBefore);
+// A host that is not there, or not for long, gives no preview and leaves no
+// form behind.
+TEST(PreviewWindow, NoHostGivesNoPreview) {
+  struct Case {
+    const char* What;
+    bool DiesWhilePlaced;
+    HWND Handle;
+  };
+  for (const Case& c :
+       {Case{"a handle that names no window", false, reinterpret_cast<HWND>(0x7ffff0)},
+        Case{"no handle", false, nullptr},
+        Case{"a host that dies while the preview is placed", true, nullptr}}) {
+    SCOPED_TRACE(c.What);
+    wintest::SystemRestorer restorer;
+    HostArea host(152, 112);
+    HWND handle = c.Handle;
+    if (c.DiesWhilePlaced) {
+      g_dyingHost = host.Area();
+      handle = host.Area();
+      rt::System().GetWindowRect = RectThenHostDies;
+    }
+    const int formsBefore = rt::LiveForms();
+    EXPECT_EQ(Marzul_B::PlacePreview(handle), nullptr);
+    EXPECT_EQ(rt::LiveForms(), formsBefore);
+  }
 }
 
 }  // namespace

@@ -216,11 +216,8 @@ TEST_F(ScrResources, BitmapsAreTheCommittedPicturesAsDibSections) {
     DIBSECTION dib{};
     ASSERT_EQ(GetObjectW(bitmap.get(), sizeof dib, &dib), static_cast<int>(sizeof dib))
         << "not a DIB section";
-    EXPECT_EQ(dib.dsBm.bmWidth, stored.Width);
-    EXPECT_EQ(dib.dsBm.bmHeight, stored.Height);
-    EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
-    EXPECT_GT(dib.dsBmih.biHeight, 0) << "bottom-up, like the file";
-    // The very pixels of the file, so each name carries its own picture.
+    // The very pixels of the file, so each name carries its own picture (its
+    // size and format are the next test's, at every scale).
     const std::vector<std::uint8_t> expected = CommittedPixels(stored.File);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(dib.dsBm.bmWidthBytes) *
                                    static_cast<std::size_t>(stored.Height));
@@ -228,8 +225,9 @@ TEST_F(ScrResources, BitmapsAreTheCommittedPicturesAsDibSections) {
   }
 }
 
-// 132 DPI is no drawn scale: its pictures are resampled to the size all the same.
-TEST_F(ScrResources, BitmapsAtEachScaleAreDibSectionsOfTheScaledSize) {
+// 96 DPI is the design's size; 132 DPI is no drawn scale: its pictures are
+// resampled to the size all the same.
+TEST_F(ScrResources, BitmapsAtEachScaleAreBottomUp24BitDibSectionsOfTheScaledSize) {
   std::vector<int> dpis(kDrawnDpis.begin(), kDrawnDpis.end());
   dpis.push_back(132);
   for (const int dpi : dpis) {
@@ -309,25 +307,6 @@ TEST_F(ScrResources, SaverIconHasEachSizeIn24BitColour) {
   ExpectAnImageForEachSize(module_, IDI_SAVER, 24, rt::LoadSaverIcon);
 }
 
-TEST_F(ScrResources, HandPointerIsA32By32MonochromeCursorWithItsHotSpotAtTheFingertip) {
-  HCURSOR cursor = rt::LoadHandCursor(module_);
-  ASSERT_NE(cursor, nullptr);
-  {
-    const IconBitmaps parts(cursor);
-    EXPECT_EQ(parts.Info.fIcon, FALSE);
-    EXPECT_EQ(parts.Info.xHotspot, 12U);
-    EXPECT_EQ(parts.Info.yHotspot, 10U);
-    // Monochrome: no colour bitmap; the mask holds the AND and XOR halves.
-    EXPECT_EQ(parts.Colour, nullptr);
-    ASSERT_NE(parts.Mask, nullptr);
-    const BITMAP mask = BitmapInfo(parts.Mask.get());
-    EXPECT_EQ(mask.bmWidth, 32);
-    EXPECT_EQ(mask.bmHeight, 64);
-    EXPECT_EQ(mask.bmBitsPixel, 1);
-  }
-  DestroyCursor(cursor);
-}
-
 // The hot spot is the fingertip: on the topmost row of the hand's opaque
 // pixels, within that row's run. `size` rows of the AND mask come first.
 void ExpectHotSpotAtTheTopOfTheFinger(HCURSOR cursor, int size) {
@@ -358,7 +337,8 @@ void ExpectHotSpotAtTheTopOfTheFinger(HCURSOR cursor, int size) {
 // A one-bit pointer cannot be resampled smoothly, and one the system stretches
 // loses its fingertip under the hot spot: between two drawn scales the
 // pointer is the one drawn for the larger.
-TEST_F(ScrResources, HandPointerAtEachScaleIsDrawnForItWithItsHotSpotAtTheFingertip) {
+TEST_F(ScrResources,
+       HandPointerAtEachScaleIsAMonochromeCursorDrawnForItWithItsHotSpotAtTheFingertip) {
   struct Case {
     int Dpi;
     int Size;
@@ -370,7 +350,18 @@ TEST_F(ScrResources, HandPointerAtEachScaleIsDrawnForItWithItsHotSpotAtTheFinger
     ASSERT_NE(cursor, nullptr);
     {
       const IconBitmaps parts(cursor);
-      EXPECT_EQ(parts.Colour, nullptr) << "monochrome";
+      EXPECT_EQ(parts.Info.fIcon, FALSE);
+      // Monochrome: no colour bitmap; the mask holds the AND and XOR halves.
+      EXPECT_EQ(parts.Colour, nullptr);
+      ASSERT_NE(parts.Mask, nullptr);
+      const BITMAP mask = BitmapInfo(parts.Mask.get());
+      EXPECT_EQ(mask.bmHeight, 2 * c.Size);
+      EXPECT_EQ(mask.bmBitsPixel, 1);
+      if (c.Dpi == 96) {
+        // The design's pointer.
+        EXPECT_EQ(parts.Info.xHotspot, 12U);
+        EXPECT_EQ(parts.Info.yHotspot, 10U);
+      }
     }
     ExpectHotSpotAtTheTopOfTheFinger(cursor, c.Size);
     DestroyCursor(cursor);

@@ -1,4 +1,5 @@
 // also on monitors: 1280x1024+0+0,1024x768+1280+0
+// code pages: 1252
 // The saver makes every frame from the frame it shows: frame after frame
 // exactly what the motion gives, at a density of the user's own, whatever
 // other window comes and goes above it; and no tick reads the screen.

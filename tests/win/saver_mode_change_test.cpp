@@ -1,4 +1,5 @@
 // monitors: 1280x1024+0+0
+// code pages: 1252
 // The saver while the display mode changes under it (a monitor whose
 // resolution can change): it re-fits at once, shows its desktop, never
 // black, keeps ticking and still ends on a click.

@@ -1,5 +1,6 @@
 // monitors: 1280x1024+0+0,1024x768+1280+0
 // also on monitors: 1024x768+1280+256,1280x1024+0+0
+// code pages: 1252
 // The saver on two monitors of different sizes over a desktop of coordinate
 // colours: one window over both, one picture box on each, each box showing
 // only its own monitor's desktop. Side by side from the primary, and with

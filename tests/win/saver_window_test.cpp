@@ -1,3 +1,4 @@
+// code pages: 1252
 // The full-screen saver window in this process: its window, its ticks and
 // its end, with the system calls that reach beyond it counted.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// code pages: 1252
 // The vertical scroll bar on a form: its value within the range, the steps
 // the system reports to the form, and when Change runs.
 #include "runtime/scroll_bar.h"

@@ -16,6 +16,7 @@
 #include "settings/marzul_p.h"
 #include "startup/marzul_b.h"
 #include "startup/settings_logic.h"
+#include "tests/shared/dialog_layout.h"
 #include "tests/win/support/wine_test_support.h"
 
 namespace {
@@ -244,22 +245,24 @@ TEST_F(SettingsDialog, WindowIsPlacedSizedAndFramedAsDesigned) {
 
   // Windowed controls, in client pixels (twips / 15).
   struct Place {
-    HWND window;
-    RECT rect;
+    HWND window = nullptr;
+    dialoglayout::DesignRect rect;
   };
-  for (const Place& p :
-       {Place{d.Display.hWnd(), {24, 24, 344, 264}}, Place{d.Master.hWnd(), {396, 24, 716, 264}},
-        Place{d.VS_Den.hWnd(), {140, 276, 169, 301}}, Place{d.Cmd_Can.hWnd(), {256, 276, 345, 301}},
-        Place{d.Cmd_OK.hWnd(), {256, 308, 345, 333}}}) {
+  for (const Place& p : {Place{d.Display.hWnd(), dialoglayout::kDisplay},
+                         Place{d.Master.hWnd(), dialoglayout::kMaster},
+                         Place{d.VS_Den.hWnd(), dialoglayout::kDensitySpinner},
+                         Place{d.Cmd_Can.hWnd(), dialoglayout::kCancel},
+                         Place{d.Cmd_OK.hWnd(), dialoglayout::kOk}}) {
     RECT r{};
     GetWindowRect(p.window, &r);
     MapWindowPoints(nullptr, d.hWnd(), reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_TRUE(Same(r, p.rect)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_TRUE(Same(r, {p.rect.Left, p.rect.Top, p.rect.Right(), p.rect.Bottom()}))
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   }
   // Master lies right of the client area, so no pixel of it is seen.
   RECT client{};
   GetClientRect(d.hWnd(), &client);
-  EXPECT_LE(client.right, 396);
+  EXPECT_LE(client.right, dialoglayout::kMaster.Left);
   EXPECT_EQ(d.Master.ScaleWidth(), 320);
   EXPECT_EQ(d.Master.ScaleHeight(), 240);
   EXPECT_EQ(d.Display.ScaleWidth(), 320);
@@ -661,6 +664,16 @@ class SampleCheck {
     return ::testing::AssertionSuccess();
   }
 
+  // Waits for the sample's timer to draw a frame after this call: each tick
+  // redraws every pixel of the box, so a pixel marked here is drawn over.
+  bool NextFrame() const {
+    const rt::PersistentImage& image = d_.Display.Image();
+    const COLORREF mark = image.PixelAt(0, 0) ^ 0xFFFFFF;
+    image.Fill(RECT{0, 0, 1, 1}, mark);
+    wintest::Pump(10000, [&image, mark] { return image.PixelAt(0, 0) != mark; });
+    return image.PixelAt(0, 0) != mark;
+  }
+
  private:
   const Marzul_P& d_;
 };
@@ -673,14 +686,14 @@ TEST_F(SettingsDialog, SampleStartsUnshiftedAndFollowsTheMouse) {
   EXPECT_EQ(d.SampleX(), 160);
   EXPECT_EQ(d.SampleY(), 120);
   EXPECT_EQ(Marzul_B::ZoomPercent, 100);
-  wintest::Pump(200);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(0, 0));
 
   // On the box's top-left pixel the top-left quarter fills the bottom-right.
   MoveMouse(ScreenPoint(d.Display.hWnd(), 0, 0));
   EXPECT_EQ(d.SampleX(), 0);
   EXPECT_EQ(d.SampleY(), 0);
-  wintest::Pump(100);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(160, 120));
   EXPECT_EQ(d.Display.Image().PixelAt(160, 120), d.Master.Image().PixelAt(0, 0));
   EXPECT_EQ(d.Display.Image().PixelAt(319, 239), d.Master.Image().PixelAt(159, 119));
@@ -690,10 +703,13 @@ TEST_F(SettingsDialog, SampleStartsUnshiftedAndFollowsTheMouse) {
   MoveMouse(ScreenPoint(d.hWnd(), 200, 340));
   EXPECT_EQ(d.SampleX(), 200);
   EXPECT_EQ(d.SampleY(), 100);
-  wintest::Pump(100);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(-40, 20));
-  // What the box shows is on the screen too.
-  EXPECT_EQ(ScreenPixel(ScreenPoint(d.Display.hWnd(), 10, 10)), d.Display.Image().PixelAt(10, 10));
+  // What the box shows is on the screen too, once the repaint is handled.
+  const POINT spot = ScreenPoint(d.Display.hWnd(), 10, 10);
+  const auto shown = [&] { return ScreenPixel(spot) == d.Display.Image().PixelAt(10, 10); };
+  wintest::Pump(10000, shown);
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(SettingsDialog, ADragOutOfTheSampleKeepsFollowingTheMouse) {
@@ -720,13 +736,13 @@ TEST_F(SettingsDialog, ADragOutOfTheSampleKeepsFollowingTheMouse) {
 TEST_F(SettingsDialog, TheSpinnerChangesNothingInTheSample) {
   Marzul_P& d = Open();
   MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
-  wintest::Pump(100);
   const SampleCheck sample(d);
+  ASSERT_TRUE(sample.NextFrame());
   ASSERT_TRUE(sample.ShiftedBy(-90, 80));
   const std::int16_t density = Marzul_B::Density;
   ClickArrow(true, 5);
   ASSERT_EQ(DenText(), L"8");
-  wintest::Pump(100);
+  ASSERT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(-90, 80));
   EXPECT_EQ(Marzul_B::Density, density);
 }

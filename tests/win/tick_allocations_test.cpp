@@ -1,4 +1,5 @@
 // also on monitors: 1280x1024+0+0,1024x768+1280+0
+// code pages: 1252
 // The saver's tick, and the repaint that follows it, allocate nothing and
 // make no GDI object or device context: this program counts every allocation
 // its own code makes (operator new here, the C runtime's and the system's

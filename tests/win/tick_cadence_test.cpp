@@ -1,3 +1,4 @@
+// code pages: 1252
 // The 20 ms tick keeps its cadence: the real saver in its own message loop
 // on each kind of system timer the steady timer can end up with (the kernel
 // refuses the better ones on older systems), and a steady timer in every

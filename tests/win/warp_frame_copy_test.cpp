@@ -1,3 +1,4 @@
+// code pages: 1252
 // The frame copy into a real picture box, with real device contexts.
 #include "warp/warp_frame_copy.h"
 

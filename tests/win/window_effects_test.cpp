@@ -1,3 +1,4 @@
+// code pages: 1252
 // The window animation and the system flags, observed at the system calls.
 #include <gtest/gtest.h>
 
