@@ -32,8 +32,6 @@ class PersistentImage {
   bool Valid() const { return dc_ != nullptr; }
   // Pixel access for tests and checks: 0x00RRGGBB rows, top-down.
   const std::uint32_t* Pixels() const { return bits_; }
-  // For drawing straight into the pixels; GdiFlush first if GDI drew too.
-  std::uint32_t* Bits() { return bits_; }
   COLORREF PixelAt(int x, int y) const;
 
   void Fill(const RECT& area, COLORREF colour) const;

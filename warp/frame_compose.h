@@ -1,37 +1,25 @@
 // The next frame of one monitor made from the frame on show: the part of it
 // the point's offset moves, and the snapshot where the move uncovers it.
-// Plain rows of 32-bit pixels; the images and the showing live in Windows
+// The copies are decided here; the images and the blits live in Windows
 // code.
 #pragma once
 
-#include <cstdint>
-
+#include "runtime/pixel_rect.h"
 #include "warp/frame_geometry.h"
 
 namespace torvane {
-
-// Rows of 32-bit pixels, top-down, Width pixels a row and no padding.
-struct PixelRows {
-  std::uint32_t* Bits = nullptr;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-};
-
-struct ConstPixelRows {
-  const std::uint32_t* Bits = nullptr;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-};
 
 // Whether a copy centred on the plan leaves every pixel where it is: the
 // next frame would equal the one on show.
 bool FrameStandsStill(const FrameCopyPlan& plan);
 
-// Writes every pixel of `next` once: where `clip` (the plan clipped to the
-// frame) takes it from the frame on show, from `shown`, elsewhere from
-// `snapshot` at the same place. All three are the same size; `next` is
-// neither of the others.
-void ComposeFrame(PixelRows next, ConstPixelRows shown, ConstPixelRows snapshot,
-                  const ClippedCopy& clip);
+// The copies that make the next frame, into a second image of the plan's
+// size: together they write every pixel once.
+struct NextFrameCopies {
+  ClippedCopy Moved;       // from the frame on show
+  UncoveredStrips Strips;  // from the snapshot, each to the same place
+};
+
+NextFrameCopies PlanNextFrame(const FrameCopyPlan& plan);
 
 }  // namespace torvane

@@ -9,8 +9,6 @@ namespace torvane {
 namespace {
 
 constexpr std::uint32_t kSentinel = 0xFFFF00FFU;
-// Pixels past the end of the new frame that it must never reach.
-constexpr std::int32_t kGuard = 64;
 
 std::uint32_t ShownAt(std::int32_t x, std::int32_t y) {
   return 0x01000000U | (static_cast<std::uint32_t>(y) << 12) | static_cast<std::uint32_t>(x);
@@ -19,33 +17,44 @@ std::uint32_t SnapshotAt(std::int32_t x, std::int32_t y) {
   return 0x02000000U | (static_cast<std::uint32_t>(y) << 12) | static_cast<std::uint32_t>(x);
 }
 
-struct Frames {
-  std::int32_t W;
-  std::int32_t H;
-  std::vector<std::uint32_t> Next, Shown, Snapshot;
+// The new frame as the planned copies make it, pixel by pixel, counting
+// how often each pixel is written; it starts as a colour neither source has.
+struct Made {
+  std::int32_t W = 0;
+  std::int32_t H = 0;
+  std::vector<std::uint32_t> Pixels;
+  std::vector<int> Writes;
 
-  Frames(std::int32_t w, std::int32_t h) : W(w), H(h) {
-    const auto size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    Next.assign(size + kGuard, kSentinel);
-    for (std::int32_t y = 0; y < h; ++y) {
-      for (std::int32_t x = 0; x < w; ++x) {
-        Shown.push_back(ShownAt(x, y));
-        Snapshot.push_back(SnapshotAt(x, y));
-      }
+  Made(std::int32_t w, std::int32_t h, const NextFrameCopies& copies)
+      : W(w),
+        H(h),
+        Pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), kSentinel),
+        Writes(Pixels.size(), 0) {
+    const PixelRect& to = copies.Moved.Destination;
+    const PixelRect& from = copies.Moved.Source;
+    Copy(to, [&](std::int32_t x, std::int32_t y) {
+      return ShownAt(x - to.Left + from.Left, y - to.Top + from.Top);
+    });
+    for (int i = 0; i < copies.Strips.Count; ++i) {
+      Copy(copies.Strips.Strips[static_cast<std::size_t>(i)], SnapshotAt);
     }
   }
-  std::uint32_t At(std::int32_t x, std::int32_t y) const {
-    return Next[static_cast<std::size_t>(y) * W + x];
-  }
-  void Compose(double pointX, double pointY) {
-    const FrameCopyPlan plan = PlanFrameCopy(W, H, 100, pointX, pointY);
-    ComposeFrame({Next.data(), W, H}, {Shown.data(), W, H}, {Snapshot.data(), W, H},
-                 ClipToSource(plan, W, H));
+
+  template <typename Source>
+  void Copy(const PixelRect& r, Source source) {
+    for (std::int32_t y = r.Top; y < r.Top + r.Height; ++y) {
+      for (std::int32_t x = r.Left; x < r.Left + r.Width; ++x) {
+        ASSERT_TRUE(x >= 0 && x < W && y >= 0 && y < H) << "a copy reaches " << x << "," << y;
+        const auto at = static_cast<std::size_t>(y) * W + x;
+        Pixels[at] = source(x, y);
+        ++Writes[at];
+      }
+    }
   }
 };
 
 // The frame on show moved by the point's offset from the centre; where the
-// move uncovers the frame, the snapshot.
+// move uncovers the frame, the snapshot; every pixel written once.
 TEST(FrameCompose, WritesEveryPixelOnceFromTheMovedFrameOrTheSnapshot) {
   struct Case {
     std::int32_t w, h;
@@ -62,32 +71,28 @@ TEST(FrameCompose, WritesEveryPixelOnceFromTheMovedFrameOrTheSnapshot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.w << "x" << c.h << " off " << c.offsetX << "," << c.offsetY);
-    Frames f(c.w, c.h);
-    const double centreX = c.w / 2.0;
-    const double centreY = c.h / 2.0;
-    f.Compose(centreX + c.offsetX, centreY + c.offsetY);
-    // The source rectangle's origin, rounded as the copy rounds it.
-    const FrameCopyPlan plan =
-        PlanFrameCopy(c.w, c.h, 100, centreX + c.offsetX, centreY + c.offsetY);
+    const double pointX = c.w / 2.0 + c.offsetX;
+    const double pointY = c.h / 2.0 + c.offsetY;
+    const FrameCopyPlan plan = PlanFrameCopy(c.w, c.h, 100, pointX, pointY);
+    const Made made(c.w, c.h, PlanNextFrame(plan));
     int wrong = 0;
     for (std::int32_t y = 0; y < c.h; ++y) {
       for (std::int32_t x = 0; x < c.w; ++x) {
+        // The source rectangle's origin, rounded as the copy rounds it.
         const std::int64_t fromX = std::int64_t{x} + plan.SourceX;
         const std::int64_t fromY = std::int64_t{y} + plan.SourceY;
         const bool moved = fromX >= 0 && fromX < c.w && fromY >= 0 && fromY < c.h;
         const std::uint32_t expected =
             moved ? ShownAt(static_cast<std::int32_t>(fromX), static_cast<std::int32_t>(fromY))
                   : SnapshotAt(x, y);
-        if (f.At(x, y) != expected && ++wrong <= 3) {
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << f.At(x, y);
+        const auto at = static_cast<std::size_t>(y) * c.w + x;
+        if ((made.Pixels[at] != expected || made.Writes[at] != 1) && ++wrong <= 3) {
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << made.Pixels[at]
+                        << std::dec << ", written " << made.Writes[at] << " times";
         }
       }
     }
     EXPECT_EQ(wrong, 0);
-    for (std::int32_t i = 0; i < kGuard; ++i) {
-      ASSERT_EQ(f.Next[static_cast<std::size_t>(c.w) * c.h + i], kSentinel)
-          << "written past the end";
-    }
   }
 }
 
@@ -100,14 +105,12 @@ TEST(FrameCompose, OnlyAPointOnTheCentreStandsStill) {
   EXPECT_FALSE(FrameStandsStill(PlanFrameCopy(0, 0, 100, 0, 0)));
 }
 
-TEST(FrameCompose, FramesOfAnotherSizeAreLeftAlone) {
-  Frames f(8, 6);
-  const FrameCopyPlan plan = PlanFrameCopy(8, 6, 100, 5, 3);
-  ComposeFrame({f.Next.data(), 8, 6}, {f.Shown.data(), 8, 5}, {f.Snapshot.data(), 8, 6},
-               ClipToSource(plan, 8, 6));
-  for (const std::uint32_t p : f.Next) {
-    ASSERT_EQ(p, kSentinel);
-  }
+// A scaled copy is no shift of the frame: the snapshot fills it.
+TEST(FrameCompose, AZoomOtherThan100TakesTheSnapshotWhole) {
+  const NextFrameCopies copies = PlanNextFrame(PlanFrameCopy(8, 6, 200, 4, 3));
+  EXPECT_TRUE(copies.Moved.Destination.Empty());
+  ASSERT_EQ(copies.Strips.Count, 1);
+  EXPECT_EQ(copies.Strips.Strips[0], (PixelRect{0, 0, 8, 6}));
 }
 
 }  // namespace

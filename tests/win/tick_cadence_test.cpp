@@ -56,16 +56,16 @@ HANDLE WINAPI NoWaitableTimer(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD flags, DWORD
 BOOL WINAPI NoSystemFlags(UINT, UINT, PVOID, UINT) { return TRUE; }
 
 // --- Tick times. The timer reads the clock when it decides to run a tick,
-// and the tick then starts with the frame on the primary monitor, which
-// first flushes GDI's batch before it touches the images' pixels (nothing
-// else in the saver's loop does). A tick's time is that reading: the last
-// one this program's code made before the frame (what comes between may be
-// preempted on a busy machine; the reading is what the timer went by).
+// and the tick then starts with the frame on the primary monitor, made by
+// blits between memory images (the repaints blit to windows). A tick's time
+// is that reading: the last one this program's code made before the frame
+// (what comes between may be preempted on a busy machine; the reading is
+// what the timer went by).
 
 std::vector<double> g_tickStarts;
 bool g_watchingSaver = false;
 LARGE_INTEGER g_lastReading{};
-BOOL(WINAPI* g_realFlush)() = nullptr;
+BOOL(WINAPI* g_realBlit)(HDC, int, int, int, int, HDC, int, int, DWORD) = nullptr;
 BOOL(WINAPI* g_realCounter)(LARGE_INTEGER*) = nullptr;
 
 BOOL WINAPI RememberedCounter(LARGE_INTEGER* count) {
@@ -83,13 +83,14 @@ double InMs(const LARGE_INTEGER& count) {
   return static_cast<double>(count.QuadPart) / perMs;
 }
 
-BOOL WINAPI TimedFlush() {
-  // One flush a monitor: a tick is told by the timer's reading before it.
+BOOL WINAPI TimedBlit(HDC to, int x, int y, int w, int h, HDC from, int fx, int fy, DWORD op) {
+  // Several blits a frame: a tick is told by the timer's reading before it.
   const double reading = InMs(g_lastReading);
-  if (g_watchingSaver && (g_tickStarts.empty() || g_tickStarts.back() != reading)) {
+  if (g_watchingSaver && GetObjectType(to) == OBJ_MEMDC && GetObjectType(from) == OBJ_MEMDC &&
+      (g_tickStarts.empty() || g_tickStarts.back() != reading)) {
     g_tickStarts.push_back(reading);
   }
-  return g_realFlush();
+  return g_realBlit(to, x, y, w, h, from, fx, fy, op);
 }
 
 double NowMs() {
@@ -100,15 +101,15 @@ double NowMs() {
 
 bool WatchTickStarts() {
   static const bool watching = [] {
-    void* flush = nullptr;
+    void* blit = nullptr;
     void* counter = nullptr;
-    if (!wintest::ReplaceImport("gdi32.dll", "GdiFlush", reinterpret_cast<void*>(&TimedFlush),
-                                &flush) ||
+    if (!wintest::ReplaceImport("gdi32.dll", "BitBlt", reinterpret_cast<void*>(&TimedBlit),
+                                &blit) ||
         !wintest::ReplaceImport("kernel32.dll", "QueryPerformanceCounter",
                                 reinterpret_cast<void*>(&RememberedCounter), &counter)) {
       return false;
     }
-    g_realFlush = reinterpret_cast<BOOL(WINAPI*)()>(flush);
+    g_realBlit = reinterpret_cast<decltype(g_realBlit)>(blit);
     g_realCounter = reinterpret_cast<BOOL(WINAPI*)(LARGE_INTEGER*)>(counter);
     return true;
   }();
