@@ -193,26 +193,18 @@ def moved_area(offset, width, height):
     return (left, top, right, bottom) if left < right and top < bottom else None
 
 
-def frames_moves(offsets, frame, shown, skip=2):
-    """The moves a picture can show after the copies up to this frame: each
-    copy moves the picture by the point's offset at its frame, so a pixel
-    copied k times shows the sum of the latest k offsets; (0, 0) is the
-    desktop itself, which a copy leaves where it does not reach. Under Wine a
-    frame may reach the screen after the next copy read it, so that copy
-    moved the one before: up to skip frames in a row may be missing from the
-    sums, where the moves shown (a collection of them) say so."""
+def frames_moves(offsets, frame):
+    """The moves a picture can show after the frames up to this one: each
+    frame moves the one on show by the point's offset at its tick, so a
+    pixel moved k times shows the sum of the latest k offsets; (0, 0) is the
+    desktop itself, which a move leaves where it does not reach. The saver
+    makes each frame from the one it shows, so no frame is ever missing from
+    the sums."""
     moves = {(0, 0)}
     dx = dy = 0
-    newest = frame
-    while newest >= 0:
-        taken = newest
-        for candidate in range(newest, max(newest - skip - 1, -1), -1):
-            if (dx + offsets[candidate][0], dy + offsets[candidate][1]) in shown:
-                taken = candidate
-                break
-        dx, dy = dx + offsets[taken][0], dy + offsets[taken][1]
+    for newest in range(frame, -1, -1):
+        dx, dy = dx + offsets[newest][0], dy + offsets[newest][1]
         moves.add((dx, dy))
-        newest = taken - 1
     return moves
 
 

@@ -114,15 +114,14 @@ def check_motion(t, where, saver, shot, monitor):
     """Each copy moves the monitor's picture by the point's offset from the
     monitor's own centre, so every pixel must show its desktop moved by the
     sum of the latest few offsets of the default density's spring motion,
-    for one frame of it (a frame Wine showed late may be missing from the
-    sums). Returns that frame (None if there is none)."""
+    for one frame of it. Returns that frame (None if there is none)."""
     width, height = monitor[2] - monitor[0], monitor[3] - monitor[1]
     moves = h.displacements(shot, monitor)
     offsets = h.spring_offsets(h.DEFAULT_DENSITY, saver.ticks_so_far() + 2, (round(width / 2), round(height / 2)))
     best, explained = None, 0
     # Newest first: the frame shown is one of the latest.
     for frame in reversed(range(len(offsets))):
-        shown = sum(moves[m] for m in h.frames_moves(offsets, frame, moves) if m in moves)
+        shown = sum(moves[m] for m in h.frames_moves(offsets, frame) if m in moves)
         if shown > explained:
             best, explained = frame, shown
         if explained == width * height:
