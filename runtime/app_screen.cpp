@@ -1,6 +1,5 @@
 #include "runtime/app_screen.h"
 
-#include <cmath>
 #include <string>
 
 #include "runtime/app_folder.h"
@@ -47,12 +46,6 @@ double Screen::TwipsPerPixelY() {
   static const double twips = 1440.0 / PixelsPerInch(LOGPIXELSY);
   return twips;
 }
-double Screen::Width() {
-  return static_cast<double>(GetSystemMetrics(SM_CXSCREEN)) * TwipsPerPixelX();
-}
-double Screen::Height() {
-  return static_cast<double>(GetSystemMetrics(SM_CYSCREEN)) * TwipsPerPixelY();
-}
 
 void Screen::SetMousePointer(int pointer) {
   g_mousePointer = pointer;
@@ -60,14 +53,5 @@ void Screen::SetMousePointer(int pointer) {
 }
 
 int Screen::MousePointer() { return g_mousePointer; }
-
-int TwipsToPixelsX(double twips) {
-  return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX()));
-}
-int TwipsToPixelsY(double twips) {
-  return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelY()));
-}
-double PixelsToTwipsX(int pixels) { return static_cast<double>(pixels) * Screen::TwipsPerPixelX(); }
-double PixelsToTwipsY(int pixels) { return static_cast<double>(pixels) * Screen::TwipsPerPixelY(); }
 
 }  // namespace rt

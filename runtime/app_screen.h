@@ -1,5 +1,5 @@
-// The runtime's App and Screen objects: where the program lives, how big the
-// screen is in twips, and the program-wide mouse pointer.
+// The runtime's App and Screen objects: where the program lives, the
+// system's scale, and the program-wide mouse pointer.
 #pragma once
 
 #include <windows.h>
@@ -20,18 +20,9 @@ int Dpi();
 // 1440 / DPI, kept fractional: 7.5 at 192 DPI, 8.57... at 168.
 double TwipsPerPixelX();
 double TwipsPerPixelY();
-// The primary screen's size in twips.
-double Width();
-double Height();
 // 0 default, 11 hourglass: overrides every window's own pointer while set.
 void SetMousePointer(int pointer);
 int MousePointer();
 }  // namespace Screen
-
-// Twips to whole pixels and back, at the screen's resolution.
-int TwipsToPixelsX(double twips);
-int TwipsToPixelsY(double twips);
-double PixelsToTwipsX(int pixels);
-double PixelsToTwipsY(int pixels);
 
 }  // namespace rt
