@@ -136,6 +136,37 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   EXPECT_EQ(power.Unregistered, std::vector<HPOWERNOTIFY>{wintest::kPowerRegistration});
 }
 
+// A monitor's scale changing under the saver changes nothing of it: it
+// keeps the whole screen in the monitors' own pixels, and the frames go on.
+TEST(SaverFrames, ANewScaleNeitherMovesNorResizesIt) {
+  Marzul_B::Density = kDensity;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  saver.Timer1.SetEnabled(false);
+  wintest::Pump(100);
+  RECT before{};
+  GetWindowRect(saver.hWnd(), &before);
+  wintest::FrameModel model(saver, kDensity);
+  for (const int dpi : {144, 192, 96}) {
+    SCOPED_TRACE(dpi);
+    // What the system suggests for a window scaled from 96 DPI.
+    RECT suggested{before.left, before.top,
+                   before.left + MulDiv(before.right - before.left, dpi, 96),
+                   before.top + MulDiv(before.bottom - before.top, dpi, 96)};
+    SendMessageW(saver.hWnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT after{};
+    GetWindowRect(saver.hWnd(), &after);
+    EXPECT_TRUE(EqualRect(&after, &before))
+        << after.right - after.left << "x" << after.bottom - after.top;
+    for (int tick = 0; tick < 5; ++tick) {
+      TickAndShow(saver);
+      model.Tick();
+    }
+    ASSERT_EQ(model.Mismatches(saver), 0);
+  }
+}
+
 // --- Reads of the screen: every call of this program that can read a DC,
 // counted when the DC read is the saver's screen DC.
 
