@@ -34,7 +34,7 @@ Marzul_S::Marzul_S()
       Display(Monitors_.front()->Box),
       Timer1([this] { Timer1_Timer(); }, 20) {}
 
-Marzul_S::~Marzul_S() { ReleaseScreen(); }
+Marzul_S::~Marzul_S() = default;
 
 void Marzul_S::CreateControls() {
   Monitors_.front()->Create(hWnd(), [this](const rt::MouseArgs& args) { Display_MouseDown(args); });
@@ -42,7 +42,7 @@ void Marzul_S::CreateControls() {
 
 void Marzul_S::Form_Load() {
   DesktopHwnd = GetDesktopWindow();
-  ScreenDC_ = rt::System().GetDC(DesktopHwnd);
+  ScreenDC_ = rt::WindowDc(DesktopHwnd);
   // The window is not visible yet, so this captures the desktop as it is.
   FitToMonitors();
   Marzul_B::ZoomPercent = 100;
@@ -68,7 +68,7 @@ void Marzul_S::FitToMonitors() {
   // Every snapshot is taken before the window moves or a monitor changes.
   std::vector<std::unique_ptr<rt::PersistentImage>> snapshots;
   for (const torvane::MonitorScreen& screen : layout.Screens) {
-    snapshots.push_back(TakeSnapshot(screen.Area, ScreenDC_, Monitors_));
+    snapshots.push_back(TakeSnapshot(screen.Area, ScreenDC_.Get(), Monitors_));
   }
 
   Fitted_ = layout.Window;
@@ -108,17 +108,22 @@ void Marzul_S::Timer1_Timer() {
 // virtual screen finds it moved, since the message may come late (the
 // program that changes the mode sends it). The look is not every tick:
 // under Wine each of its four metrics took up to 0.19 ms in a bare program.
-// The springs go on as they were.
+// One change re-fits once: the message of a change the look already
+// followed finds the saver fitted to the screen as it is. The springs go on
+// as they were.
 void Marzul_S::FollowDisplayLayout() {
   constexpr int kTicksBetweenLooks = 10;
   const bool look = ++TicksSinceLook_ >= kTicksBetweenLooks;
   if (look) {
     TicksSinceLook_ = 0;
   }
-  if (!RefitPending_ && !(look && ScreenMoved())) {
+  const bool announced = std::exchange(RefitPending_, false);
+  const bool moved = (look || announced) && ScreenMoved();
+  const bool followed = announced && !moved && std::exchange(FollowedUnannounced_, false);
+  if (!(moved || announced) || followed) {
     return;
   }
-  RefitPending_ = false;
+  FollowedUnannounced_ = moved && !announced;
   FitToMonitors();
   torvane::MapToPixels(Springs_, Marzul_B::Density);
   MapCopyPoints();
@@ -173,16 +178,9 @@ void Marzul_S::EndSaver() {
   Unload();
 }
 
-void Marzul_S::ReleaseScreen() {
-  if (ScreenDC_ != nullptr) {
-    rt::System().ReleaseDC(DesktopHwnd, ScreenDC_);
-    ScreenDC_ = nullptr;
-  }
-}
-
 void Marzul_S::Form_QueryUnload(int& /*cancel*/, int /*mode*/) {
   DisplayPower_.Unregister();
-  ReleaseScreen();
+  ScreenDC_.Reset();
 }
 
 void Marzul_S::Form_Unload(int& /*cancel*/) {

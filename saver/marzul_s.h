@@ -12,6 +12,7 @@
 
 #include "runtime/display_power.h"
 #include "runtime/form.h"
+#include "runtime/owned.h"
 #include "runtime/picture_box.h"
 #include "runtime/timer.h"
 #include "saver/monitor_warp.h"
@@ -38,7 +39,7 @@ class Marzul_S : public rt::Form {
   // Exposed for the benchmark and the tests that drive ticks by hand.
   void Timer1_Timer();
   const torvane::SpringState& Springs() const { return Springs_; }
-  HDC ScreenDC() const { return ScreenDC_; }
+  HDC ScreenDC() const { return ScreenDC_.Get(); }
   std::size_t MonitorCount() const { return Monitors_.size(); }
   const rt::PictureBox& DisplayOn(std::size_t monitor) const { return Monitors_[monitor]->Box; }
 
@@ -59,13 +60,14 @@ class Marzul_S : public rt::Form {
   void MapCopyPoints();
   bool ScreenMoved() const;
   void EndSaver();
-  void ReleaseScreen();
 
   torvane::SpringState Springs_;
   HWND DesktopHwnd = nullptr;
-  HDC ScreenDC_ = nullptr;
+  rt::WindowDc ScreenDC_;
   rt::DisplayPowerWatch DisplayPower_;
   bool RefitPending_ = false;
+  // The last re-fit followed a change no message had announced yet.
+  bool FollowedUnannounced_ = false;
   // The virtual screen the saver was last fitted to, and the ticks since
   // the last look at the screen's.
   torvane::PixelRect Fitted_;

@@ -55,22 +55,25 @@ std::unique_ptr<rt::PersistentImage> TakeSnapshot(
   if (!snapshot->Resize(area.Width, area.Height, GetSysColor(COLOR_BTNFACE), false)) {
     return snapshot;
   }
-  if (screen != nullptr) {
-    rt::CopyInBands(snapshot->Dc(), {0, 0, area.Width, area.Height}, screen, area.Left, area.Top);
-  }
+  // Only a monitor with a kept desktop covers; an empty place covers nothing.
   std::vector<torvane::PixelRect> covered;
   covered.reserve(earlier.size());
   for (const auto& monitor : earlier) {
-    covered.push_back(monitor->Layout.Area);
+    covered.push_back(monitor->Box.Picture().Valid() ? monitor->Layout.Area : torvane::PixelRect{});
+  }
+  if (screen != nullptr) {
+    for (const torvane::PixelRect& part : torvane::UncoveredParts(area, covered)) {
+      rt::CopyInBands(snapshot->Dc(),
+                      {part.Left - area.Left, part.Top - area.Top, part.Width, part.Height},
+                      screen, part.Left, part.Top);
+    }
   }
   for (const torvane::KeptPart& part : torvane::KeptParts(area, covered)) {
     const MonitorWarp& from = *earlier[part.From];
     const torvane::PixelRect& on = part.OnScreen;
-    if (from.Box.Picture().Valid()) {
-      BitBlt(snapshot->Dc(), on.Left - area.Left, on.Top - area.Top, on.Width, on.Height,
-             from.Box.Picture().Dc(), on.Left - from.Layout.Area.Left,
-             on.Top - from.Layout.Area.Top, SRCCOPY);
-    }
+    BitBlt(snapshot->Dc(), on.Left - area.Left, on.Top - area.Top, on.Width, on.Height,
+           from.Box.Picture().Dc(), on.Left - from.Layout.Area.Left, on.Top - from.Layout.Area.Top,
+           SRCCOPY);
   }
   return snapshot;
 }

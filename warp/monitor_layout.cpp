@@ -1,6 +1,7 @@
 #include "warp/monitor_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/conversions.h"
 
@@ -31,6 +32,33 @@ std::vector<KeptPart> KeptParts(const PixelRect& area, const std::vector<PixelRe
     if (!shared.Empty()) {
       parts.push_back({i, shared});
     }
+  }
+  return parts;
+}
+
+std::vector<PixelRect> UncoveredParts(const PixelRect& area,
+                                      const std::vector<PixelRect>& earlier) {
+  std::vector<PixelRect> parts;
+  if (!area.Empty()) {
+    parts.push_back(area);
+  }
+  for (const PixelRect& covered : earlier) {
+    std::vector<PixelRect> left;
+    for (const PixelRect& part : parts) {
+      const PixelRect shared = Intersection(part, covered);
+      if (shared.Empty()) {
+        left.push_back(part);
+        continue;
+      }
+      const UncoveredStrips strips =
+          StripsAround(part.Width, part.Height,
+                       {shared.Left - part.Left, shared.Top - part.Top, shared.Width, shared.Height});
+      for (int i = 0; i < strips.Count; ++i) {
+        const PixelRect& s = strips.Strips[static_cast<std::size_t>(i)];
+        left.push_back({part.Left + s.Left, part.Top + s.Top, s.Width, s.Height});
+      }
+    }
+    parts = std::move(left);
   }
   return parts;
 }

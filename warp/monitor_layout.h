@@ -34,6 +34,9 @@ struct KeptPart {
   PixelRect OnScreen;
 };
 std::vector<KeptPart> KeptParts(const PixelRect& area, const std::vector<PixelRect>& earlier);
+// The rest of `area`, on the screen: the parts no earlier monitor covers,
+// which alone a re-fit reads from the screen. Disjoint.
+std::vector<PixelRect> UncoveredParts(const PixelRect& area, const std::vector<PixelRect>& earlier);
 
 // `monitors` in screen coordinates, the primary first. Empty monitors and
 // repeats of one already listed (a mirrored display) get no screen.

@@ -181,5 +181,52 @@ TEST(MonitorRefit, KeepsEachEarlierMonitorsShareOfTheNewOne) {
   }
 }
 
+// What a re-fit reads from the screen: every pixel of the new monitor that
+// no earlier monitor covers, once, and nothing an earlier one covers (the
+// screen there shows the saver). Checked pixel by pixel on small areas.
+TEST(MonitorRefit, ReadsTheScreenOnlyWhereNoEarlierMonitorCovers) {
+  struct Case {
+    const char* Name;
+    PixelRect Area;
+    std::vector<PixelRect> Earlier;
+    std::size_t Parts;
+  };
+  const Case cases[] = {
+      {"no earlier monitor", {0, 0, 40, 30}, {}, 1},
+      {"the same monitor", {0, 0, 40, 30}, {{0, 0, 40, 30}}, 0},
+      {"grown right and down", {0, 0, 50, 40}, {{0, 0, 40, 30}}, 2},
+      {"a hole in the middle", {0, 0, 40, 30}, {{10, 10, 5, 5}}, 4},
+      {"two earlier ones overlapping each other and it",
+       {-20, 5, 60, 20},
+       {{0, 0, 30, 30}, {-25, 10, 40, 5}},
+       3},
+      {"an empty earlier monitor", {0, 0, 40, 30}, {{5, 5, 0, 10}}, 1},
+      {"edges that only touch", {40, 0, 20, 30}, {{0, 0, 40, 30}, {60, 0, 5, 5}}, 1},
+      {"an empty area", {0, 0, 0, 30}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<PixelRect> parts = UncoveredParts(c.Area, c.Earlier);
+    EXPECT_EQ(parts.size(), c.Parts);
+    auto inside = [](const PixelRect& r, int x, int y) {
+      return x >= r.Left && x < r.Left + r.Width && y >= r.Top && y < r.Top + r.Height;
+    };
+    for (int y = -40; y < 50; ++y) {
+      for (int x = -40; x < 80; ++x) {
+        int reads = 0;
+        for (const PixelRect& part : parts) {
+          reads += inside(part, x, y) ? 1 : 0;
+        }
+        bool covered = false;
+        for (const PixelRect& earlier : c.Earlier) {
+          covered |= inside(earlier, x, y);
+        }
+        const int wanted = inside(c.Area, x, y) && !covered ? 1 : 0;
+        ASSERT_EQ(reads, wanted) << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvane

@@ -228,11 +228,12 @@ TEST(SaverFrames, OnlyTheSnapshotsReadTheScreen) {
   g_screenReads = 0;
   wintest::Pump(600);
   EXPECT_EQ(g_screenReads.load(), 0) << "ticks read the screen";
-  // A re-fit takes its snapshot again; the ticks after it read nothing.
+  // A re-fit to the same monitors takes its snapshots from the desktop it
+  // kept, which covers them all: it reads nothing of the screen (which
+  // shows the saver there); nor do the ticks after it.
   SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, 0);
-  wintest::Pump(3000, [] { return g_screenReads.load() > 0; });
-  EXPECT_GT(g_screenReads.load(), 0) << "the re-fit took no snapshot";
-  g_screenReads = 0;
+  wintest::Pump(600);
+  EXPECT_EQ(g_screenReads.load(), 0) << "the re-fit read what its kept desktop covers";
   wintest::Pump(600);
   EXPECT_EQ(g_screenReads.load(), 0) << "ticks after the re-fit read the screen";
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);

@@ -158,6 +158,48 @@ TEST_F(SaverModeChange, RefitsWithoutTheMessage) {
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
 }
 
+// One change, one re-fit: when the ticks noticed the new screen first, its
+// message, arriving late, finds nothing left to follow. A second re-fit
+// would start the frames again from the snapshot, which the model sees.
+TEST_F(SaverModeChange, ALateMessageOfAChangeFollowedAlreadyRefitsNothing) {
+  constexpr std::int16_t kDensity = 7;
+  Marzul_B::Density = kDensity;
+  saver.Timer1.SetEnabled(false);
+  saver.Timer1_Timer();
+  g_saverProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WithoutDisplayChange)));
+  ASSERT_TRUE(SetMode(1024, 768));
+  wintest::FrameModel model(saver, kDensity);
+  RECT r{};
+  for (int i = 0; i < 20 && r.right - r.left != 1024; ++i) {
+    saver.Timer1_Timer();
+    GetWindowRect(saver.hWnd(), &r);
+    if (r.right - r.left == 1024) {
+      model.Refitted(saver);
+    }
+    model.Tick();
+    wintest::Pump(20);
+  }
+  ASSERT_EQ(r.right - r.left, 1024) << "no look re-fitted";
+  SetWindowLongPtrW(saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saverProc));
+  SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  // Checked every tick: the big moves of density 7 soon make a restarted
+  // picture the model's again.
+  for (int i = 0; i < 20; ++i) {
+    saver.Timer1_Timer();
+    model.Tick();
+    wintest::Pump(20);
+    ASSERT_EQ(model.Mismatches(saver), 0) << "the late message re-fitted again, tick " << i;
+  }
+  // A message of a change not followed yet still re-fits.
+  ASSERT_TRUE(SetMode(1280, 1024));
+  SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+  saver.Timer1_Timer();
+  GetWindowRect(saver.hWnd(), &r);
+  EXPECT_EQ(r.right - r.left, 1280);
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+}
+
 // Through a change, while the system has not yet repainted the screen it
 // blanked (a black band over its lower half), the frames go on exactly as
 // the motion gives, from the new snapshot on; the springs are not started
