@@ -72,24 +72,16 @@ class Selection {
   HGDIOBJ previous_;
 };
 
-namespace owned_detail {
-inline HDC SystemGetDc(HWND window) { return System().GetDC(window); }
-inline void SystemReleaseDc(HWND window, HDC dc) { System().ReleaseDC(window, dc); }
-inline HDC OwnGetDc(HWND window) { return ::GetDC(window); }
-inline void OwnReleaseDc(HWND window, HDC dc) { ::ReleaseDC(window, dc); }
-}  // namespace owned_detail
-
-// A window's DC, taken with `Take` and given back to the same window with
-// `Give` when this goes. Move-only.
-template <HDC (*Take)(HWND), void (*Give)(HWND, HDC)>
-class DcOfWindow {
+// A window's DC (the screen's for no window), taken through the system table
+// and released to the same window when this goes. Move-only.
+class WindowDc {
  public:
-  DcOfWindow() = default;
-  explicit DcOfWindow(HWND window) : window_(window), dc_(Take(window)) {}
-  ~DcOfWindow() { Reset(); }
-  DcOfWindow(DcOfWindow&& other) noexcept
+  WindowDc() = default;
+  explicit WindowDc(HWND window) : window_(window), dc_(System().GetDC(window)) {}
+  ~WindowDc() { Reset(); }
+  WindowDc(WindowDc&& other) noexcept
       : window_(other.window_), dc_(std::exchange(other.dc_, nullptr)) {}
-  DcOfWindow& operator=(DcOfWindow&& other) noexcept {
+  WindowDc& operator=(WindowDc&& other) noexcept {
     if (this != &other) {
       Reset();
       window_ = other.window_;
@@ -97,25 +89,19 @@ class DcOfWindow {
     }
     return *this;
   }
-  DcOfWindow(const DcOfWindow&) = delete;
-  DcOfWindow& operator=(const DcOfWindow&) = delete;
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
 
   HDC Get() const { return dc_; }
   explicit operator bool() const { return dc_ != nullptr; }
   void Reset() {
-    if (dc_ != nullptr) Give(window_, std::exchange(dc_, nullptr));
+    if (dc_ != nullptr) System().ReleaseDC(window_, std::exchange(dc_, nullptr));
   }
 
  private:
   HWND window_ = nullptr;
   HDC dc_ = nullptr;
 };
-
-// The screen's DC (or another window's beyond the program), through the
-// system table.
-using WindowDc = DcOfWindow<owned_detail::SystemGetDc, owned_detail::SystemReleaseDc>;
-// A DC of one of the program's own windows, asked of the window system.
-using OwnWindowDc = DcOfWindow<owned_detail::OwnGetDc, owned_detail::OwnReleaseDc>;
 
 // A memory DC compatible with `like` holding `bitmap` for its lifetime: the
 // source of a blit of a stored picture.

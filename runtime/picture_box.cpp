@@ -19,16 +19,6 @@ bool PictureBox::Create(HWND parent, double left, double top, double width, doub
                          scale.Pixels(top), w, h, parent);
 }
 
-bool PictureBox::CreateOnScreen(COLORREF backColour) {
-  backColour_ = backColour;
-  width_ = height_ = 0.0;
-  if (!image_.Resize(1, 1, backColour_, false)) {
-    return false;
-  }
-  return CreateWindowFor(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP, L"", 0, 0,
-                         1, 1, nullptr);
-}
-
 void PictureBox::Move(double left, double top, double width, double height) {
   width_ = width;
   height_ = height;
@@ -47,17 +37,12 @@ void PictureBox::MoveInPixels(const torvane::PixelRect& place) {
   MoveWindow(hWnd(), place.Left, place.Top, place.Width, place.Height, TRUE);
 }
 
-void PictureBox::ShowImage(PersistentImage& next, HDC windowDc) {
+void PictureBox::ShowImage(PersistentImage& next) {
   if (next.Width() != image_.Width() || next.Height() != image_.Height()) {
     return;
   }
   image_.Swap(next);
-  if (windowDc == nullptr || hWnd() == nullptr) {
-    Invalidate();
-    return;
-  }
-  image_.CopyTo(windowDc, RECT{0, 0, image_.Width(), image_.Height()});
-  ValidateRect(hWnd(), nullptr);
+  Invalidate();
 }
 
 void PictureBox::ClsAround(const torvane::PixelRect& keep) {

@@ -18,14 +18,8 @@ class PictureBox : public Window {
   // Position and size in twips inside the parent's client area.
   bool Create(HWND parent, double left, double top, double width, double height,
               COLORREF backColour = GetSysColor(COLOR_BTNFACE));
-  // A box that is a window of its own on the screen, topmost, never
-  // activated, hidden until shown. Under Wine, children of one window over
-  // several monitors cost 1.3 to 1.6 times as much to show as a window of
-  // its own on each.
-  bool CreateOnScreen(COLORREF backColour = GetSysColor(COLOR_BTNFACE));
   void Move(double left, double top, double width, double height);
-  // The same in the parent's pixels (the screen's for a box over its
-  // owner), whatever its scale.
+  // The same in the parent's pixels, whatever its scale.
   void MoveInPixels(const torvane::PixelRect& place);
 
   HDC hDC() const { return image_.Dc(); }
@@ -40,10 +34,8 @@ class PictureBox : public Window {
   // about to draw over: the pixels inside are left as they are.
   void ClsAround(const torvane::PixelRect& keep);
   // Shows `next` (an image of the box's size) as the box's image, and takes
-  // the one it showed in exchange: a new frame without a copy. Drawn at once
-  // through `windowDc`, a DC of the box's window, when given (no repaint to
-  // wait for); else at the next repaint.
-  void ShowImage(PersistentImage& next, HDC windowDc = nullptr);
+  // the one it showed in exchange: a new frame without a copy.
+  void ShowImage(PersistentImage& next);
   // Picture = Image: the present image becomes the background Cls restores.
   void SetPictureFromImage();
   // Picture from a bitmap of the program's (drawn at its own size).

@@ -37,7 +37,7 @@ Marzul_S::Marzul_S()
 Marzul_S::~Marzul_S() = default;
 
 void Marzul_S::CreateControls() {
-  Monitors_.front()->Create([this](const rt::MouseArgs& args) { Display_MouseDown(args); });
+  Monitors_.front()->Create(hWnd(), [this](const rt::MouseArgs& args) { Display_MouseDown(args); });
 }
 
 void Marzul_S::Form_Load() {
@@ -52,10 +52,6 @@ void Marzul_S::Form_Load() {
   SetNormalWindowState();
   Show();
   SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-  // Only now: under Wine a window that owns others does not become topmost.
-  for (auto& monitor : Monitors_) {
-    monitor->Show(hWnd());
-  }
   Timer1.SetEnabled(true);
   // After the timer: the display's present state comes first, and an
   // already dark display stops it at once.
@@ -81,15 +77,12 @@ void Marzul_S::FitToMonitors() {
   for (auto& monitor : Monitors_) {
     if (monitor == nullptr) {
       monitor = std::make_unique<MonitorWarp>();
-      monitor->Create([this](const rt::MouseArgs& args) { Display_MouseDown(args); });
+      monitor->Create(hWnd(), [this](const rt::MouseArgs& args) { Display_MouseDown(args); });
     }
   }
   // A monitor that stays keeps its copy point until the springs map it anew.
   for (std::size_t i = 0; i < Monitors_.size(); ++i) {
     Monitors_[i]->Reshape(layout.Screens[i], *snapshots[i]);
-    if (IsWindowVisible(hWnd())) {
-      Monitors_[i]->Show(hWnd());
-    }
   }
   Springs_.CentreX = Monitors_.front()->Layout.CentreX;
   Springs_.CentreY = Monitors_.front()->Layout.CentreY;

@@ -1,8 +1,8 @@
-// The full-screen saver window: one window over every monitor and, above it
-// over each monitor, the effect in a box of its own, a snapshot of its
-// monitor's desktop that every tick moves so that the springs' point comes
-// to its centre. The window is the host: it owns the timer, the input, the
-// screen and the system flags; one set of springs drives every monitor.
+// The full-screen saver window: one window over every monitor and in it the
+// effect once per monitor, each a snapshot of its monitor's desktop that
+// every tick moves so that the springs' point comes to its centre. The
+// window is the host: it owns the timer, the input, the screen and the
+// system flags; one set of springs drives every monitor.
 #pragma once
 
 #include <cstddef>

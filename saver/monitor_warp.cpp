@@ -7,25 +7,15 @@
 #include "warp/frame_compose.h"
 #include "warp/frame_geometry.h"
 
-bool MonitorWarp::Create(std::function<void(const rt::MouseArgs&)> mouseDown) {
+bool MonitorWarp::Create(HWND parent, std::function<void(const rt::MouseArgs&)> mouseDown) {
   Box.MouseDown = std::move(mouseDown);
-  if (!Box.CreateOnScreen()) {
-    return false;
-  }
-  shown_ = rt::OwnWindowDc(Box.hWnd());
-  return true;
-}
-
-void MonitorWarp::Show(HWND owner) {
-  SetWindowLongPtrW(Box.hWnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-  SetWindowPos(Box.hWnd(), HWND_TOPMOST, 0, 0, 0, 0,
-               SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  return Box.Create(parent, 0, 0, 0, 0);
 }
 
 void MonitorWarp::Reshape(const torvane::MonitorScreen& screen,
                           const rt::PersistentImage& snapshot) {
   Layout = screen;
-  const torvane::PixelRect& box = Layout.Area;
+  const torvane::PixelRect& box = Layout.Box;
   Box.MoveInPixels(box);
   BitBlt(Box.hDC(), 0, 0, box.Width, box.Height, snapshot.Dc(), 0, 0, SRCCOPY);
   Box.SetPictureFromImage();
@@ -55,7 +45,7 @@ void MonitorWarp::Draw(std::int32_t zoomPercent) {
     BitBlt(next_.Dc(), strip.Left, strip.Top, strip.Width, strip.Height, snapshot.Dc(), strip.Left,
            strip.Top, SRCCOPY);
   }
-  Box.ShowImage(next_, shown_.Get());
+  Box.ShowImage(next_);
 }
 
 std::unique_ptr<rt::PersistentImage> TakeSnapshot(

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/owned.h"
 #include "runtime/persistent_image.h"
 #include "runtime/picture_box.h"
 #include "warp/monitor_layout.h"
@@ -19,19 +18,14 @@
 
 class MonitorWarp {
  public:
-  // The box, a window of its own on the screen, hidden, and the DC its
-  // frames are drawn through.
-  bool Create(std::function<void(const rt::MouseArgs&)> mouseDown);
-  // Shows the box topmost, owned from now on by `owner` (topmost already):
-  // above it, and gone with it.
-  void Show(HWND owner);
+  bool Create(HWND parent, std::function<void(const rt::MouseArgs&)> mouseDown);
 
   // Moves the box over `screen` and shows `snapshot` (the screen's size) as
   // both the frame on show and the background the move uncovers.
   void Reshape(const torvane::MonitorScreen& screen, const rt::PersistentImage& snapshot);
   // The next frame, centred on CopyPoint: one pass over the pixels into the
-  // second image, which is then drawn straight into the box's window. A
-  // frame that would equal the one on show is neither made nor shown.
+  // second image, which is then shown. A frame that would equal the one on
+  // show is neither made nor shown.
   void Draw(std::int32_t zoomPercent);
 
   rt::PictureBox Box;
@@ -40,8 +34,6 @@ class MonitorWarp {
 
  private:
   rt::PersistentImage next_;
-  // Kept from creation: no tick asks for a DC.
-  rt::OwnWindowDc shown_;
 };
 
 // The desktop of `area` for a new snapshot: the screen as it is, except
