@@ -1,4 +1,4 @@
-// also on monitors: 1280x1024+0+0,1024x768+1280+0
+// also on monitors: 1280x1024+0+0,1024x768+1280+0 1024x768+0+0,800x600+1024+0,1024x768+1824+0
 // code pages: 1252
 // The saver makes every frame from the frame it shows: frame after frame
 // exactly what the motion gives, at a density of the user's own, whatever
@@ -39,19 +39,35 @@ LRESULT CALLBACK RedWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A notification-like window above the saver, over part of every monitor.
-HWND ShowWindowAbove(const Marzul_S& saver) {
+// Notification-like windows above the saver, one over part of every
+// monitor, one across the edge between the first monitor and the next (or
+// the screen's right edge), one inside the last monitor.
+std::vector<HWND> ShowWindowsAbove(const Marzul_S& saver) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = RedWindow;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"above the saver";
   RegisterClassW(&wc);
-  RECT r{};
-  GetWindowRect(saver.hWnd(), &r);
-  HWND above = CreateWindowExW(
-      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, r.left + 300,
-      r.top + 200, r.right - r.left - 600, 300, nullptr, nullptr, wc.hInstance, nullptr);
-  UpdateWindow(above);
+  RECT all{};
+  GetWindowRect(saver.hWnd(), &all);
+  RECT first{};
+  GetWindowRect(saver.DisplayOn(0).hWnd(), &first);
+  RECT last{};
+  GetWindowRect(saver.DisplayOn(saver.MonitorCount() - 1).hWnd(), &last);
+  const RECT places[] = {
+      {all.left + 300, all.top + 200, all.right - 300, all.top + 500},
+      {first.right - 100, (first.top + first.bottom) / 2, first.right + 100,
+       (first.top + first.bottom) / 2 + 150},
+      {(last.left + last.right) / 2 - 80, (last.top + last.bottom) / 2 - 60,
+       (last.left + last.right) / 2 + 80, (last.top + last.bottom) / 2 + 60},
+  };
+  std::vector<HWND> above;
+  for (const RECT& r : places) {
+    above.push_back(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"",
+                                    WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                    r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr));
+    UpdateWindow(above.back());
+  }
   return above;
 }
 
@@ -65,17 +81,17 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
   saver.Timer1.SetEnabled(false);
   wintest::Pump(100);
   wintest::FrameModel model(saver, kDensity);
-  // Before, during (a second) and after the window above.
+  // Before, during (a second) and after the windows above.
   for (const int stage : {0, 1, 2}) {
     SCOPED_TRACE(stage);
-    HWND above = stage == 1 ? ShowWindowAbove(saver) : nullptr;
+    const std::vector<HWND> above = stage == 1 ? ShowWindowsAbove(saver) : std::vector<HWND>{};
     for (int tick = 0; tick < 50; ++tick) {
       TickAndShow(saver);
       model.Tick();
       ASSERT_EQ(model.Mismatches(saver), 0) << "tick " << tick;
     }
-    if (above != nullptr) {
-      DestroyWindow(above);
+    for (HWND window : above) {
+      DestroyWindow(window);
     }
   }
   EXPECT_EQ(saver.Springs().PosX, model.Springs().PosX);
