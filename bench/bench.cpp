@@ -22,6 +22,7 @@
 #include "bench/process_memory.h"
 #include "runtime/display_power.h"
 #include "runtime/monitors.h"
+#include "runtime/owned.h"
 #include "runtime/persistent_image.h"
 #include "runtime/timer.h"
 #include "runtime/window.h"
@@ -180,42 +181,26 @@ double Median(const std::vector<double>& values) { return Percentile(values, 0.5
 class ScreenFloor {
  public:
   ScreenFloor(const torvane::PixelRect& area, HWND window)
-      : left_(area.Left),
-        top_(area.Top),
-        width_(area.Width),
-        height_(area.Height),
-        window_(window),
-        bitmap_(rt::CreatePixelBitmap(width_, height_)),
+      : area_(area),
+        bitmap_(rt::CreatePixelBitmap(area.Width, area.Height)),
         memory_(CreateCompatibleDC(nullptr)),
-        old_(SelectObject(memory_, bitmap_)),
-        screen_(GetDC(nullptr)),
-        windowDc_(GetDC(window_)) {}
-  ~ScreenFloor() {
-    ReleaseDC(window_, windowDc_);
-    ReleaseDC(nullptr, screen_);
-    SelectObject(memory_, old_);
-    DeleteDC(memory_);
-    DeleteObject(bitmap_);
-  }
-  ScreenFloor(const ScreenFloor&) = delete;
-  ScreenFloor& operator=(const ScreenFloor&) = delete;
+        selection_(memory_.Get(), bitmap_.Get()),
+        screen_(nullptr),
+        window_(window) {}
 
   void Run() const {
-    BitBlt(memory_, 0, 0, width_, height_, screen_, left_, top_, SRCCOPY);
-    BitBlt(windowDc_, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
+    BitBlt(memory_.Get(), 0, 0, area_.Width, area_.Height, screen_.Get(), area_.Left, area_.Top,
+           SRCCOPY);
+    BitBlt(window_.Get(), 0, 0, area_.Width, area_.Height, memory_.Get(), 0, 0, SRCCOPY);
   }
 
  private:
-  int left_;
-  int top_;
-  int width_;
-  int height_;
-  HWND window_;
-  HBITMAP bitmap_ = nullptr;
-  HDC memory_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  HDC screen_ = nullptr;
-  HDC windowDc_ = nullptr;
+  torvane::PixelRect area_;
+  rt::OwnedBitmap bitmap_;
+  rt::OwnedMemoryDc memory_;
+  rt::Selection selection_;  // after the DC: deselected before it is deleted
+  rt::WindowDc screen_;
+  rt::WindowDc window_;
 };
 
 class MemoryFloor {
@@ -261,18 +246,9 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-}  // namespace
+// --- The steps of a run.
 
-int main(int argc, char** argv) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  g_qpcPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
-  const double mainAt = NowMs();
-  const double creationToMain = MsSinceProcessCreation();
-  const Options options = ParseOptions(argc, argv);
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  const std::vector<torvane::PixelRect> monitors = rt::MonitorAreas();
+std::string LayoutText(const std::vector<torvane::PixelRect>& monitors) {
   std::string layout;
   for (const torvane::PixelRect& monitor : monitors) {
     if (!layout.empty()) {
@@ -282,18 +258,24 @@ int main(int argc, char** argv) {
     layout += 'x';
     layout += std::to_string(monitor.Height);
   }
+  return layout;
+}
 
-  Marzul_B::Density = static_cast<std::int16_t>(options.Density);
-  Marzul_S saver;
-  const Memory before = MemoryNow();
+struct StartUp {
+  double StartToFrame = 0.0;
+  double LoadToFrame = 0.0;
+};
 
-  // Start-up: Load covers the screen, takes the snapshot and starts the
-  // timer; the first frame is the snapshot's first repaint.
+// Load covers the screen, takes the snapshot and starts the timer; the
+// first frame is the snapshot's first repaint. False when the saver did not
+// load or a monitor's box could not be watched.
+bool LoadWatched(Marzul_S& saver, const std::vector<torvane::PixelRect>& monitors, double mainAt,
+                 double creationToMain, StartUp& startUp) {
   g_creationHook = SetWindowsHookExW(WH_CBT, &CreationHook, nullptr, GetCurrentThreadId());
   const double loadAt = NowMs();
   if (!saver.Load()) {
     std::fprintf(stderr, "bench: the saver did not load\n");
-    return 1;
+    return false;
   }
   UnhookWindowsHookEx(g_creationHook);
   bool watched = saver.MonitorCount() == monitors.size() && g_boxes.size() == monitors.size();
@@ -302,159 +284,191 @@ int main(int argc, char** argv) {
   }
   if (!watched) {
     std::fprintf(stderr, "bench: could not watch a picture box on each monitor\n");
-    return 1;
+    return false;
   }
   const double giveUp = NowMs() + 10000.0;
   while (g_firstPaintEnd == 0.0 && NowMs() < giveUp) {
     PumpUntil(NowMs() + 1.0);
   }
-  const double loadToFrame = g_firstPaintEnd - loadAt;
-  const double startToFrame = creationToMain + (g_firstPaintEnd - mainAt);
+  startUp.LoadToFrame = g_firstPaintEnd - loadAt;
+  startUp.StartToFrame = creationToMain + (g_firstPaintEnd - mainAt);
+  return true;
+}
 
-  // Steady state with the saver's own 20 ms timer in the program's own
-  // loop: processor share, tick rate and period, and memory, before the
-  // floor's image exists.
+struct Steady {
+  double CpuShare = 0.0;
+  double TicksPerSecond = 0.0;
+  std::vector<double> Periods;
+  double FaultsPerTick = 0.0;
+  Memory At;
+};
+
+// The saver's own 20 ms timer in the program's own loop after a second of
+// warm-up: processor share, tick rate and period, page faults and memory,
+// before the floors' images exist.
+Steady RunSteadily(int milliseconds) {
   RunOwnLoopFor(1000);
   g_paintStarts.clear();
-  g_paintStarts.reserve(static_cast<std::size_t>(options.SteadyMs));
+  g_paintStarts.reserve(static_cast<std::size_t>(milliseconds));
   const double cpuStart = CpuMs();
   const double wallStart = NowMs();
   const long long faultsStart = measure::PageFaultsNow();
-  RunOwnLoopFor(options.SteadyMs);
+  RunOwnLoopFor(milliseconds);
   const double wall = NowMs() - wallStart;
-  const long long steadyFaultCount = measure::PageFaultsNow() - faultsStart;
-  const double cpuShare = 100.0 * (CpuMs() - cpuStart) / wall;
-  const double ticksPerSecond = 1000.0 * static_cast<double>(g_paintStarts.size()) / wall;
-  std::vector<double> periods;
+  const long long faults = measure::PageFaultsNow() - faultsStart;
+  Steady steady;
+  steady.CpuShare = 100.0 * (CpuMs() - cpuStart) / wall;
+  steady.TicksPerSecond = 1000.0 * static_cast<double>(g_paintStarts.size()) / wall;
   for (std::size_t i = 1; i < g_paintStarts.size(); ++i) {
-    periods.push_back(g_paintStarts[i] - g_paintStarts[i - 1]);
+    steady.Periods.push_back(g_paintStarts[i] - g_paintStarts[i - 1]);
   }
-  const Memory steady = MemoryNow();
-  const double steadyFaults = g_paintStarts.empty() ? 0.0
-                                                    : static_cast<double>(steadyFaultCount) /
-                                                          static_cast<double>(g_paintStarts.size());
+  steady.At = MemoryNow();
+  steady.FaultsPerTick = g_paintStarts.empty() ? 0.0
+                                                : static_cast<double>(faults) /
+                                                      static_cast<double>(g_paintStarts.size());
+  return steady;
+}
 
-  // The display off for 2 s, as the system reports it: the saver's own loop
-  // should run no tick and take next to no processor time meanwhile.
+struct DisplayOff {
+  double CpuShare = 0.0;
+  std::size_t Ticks = 0;
+};
+
+// The display off for 2 s, as the system reports it: the saver's own loop
+// should run no tick and take next to no processor time meanwhile.
+DisplayOff RunWithDisplayOff(const Marzul_S& saver) {
   measure::SendDisplayState(saver.hWnd(), 0);
   g_paintStarts.clear();
-  const double offCpuStart = CpuMs();
-  const double offWallStart = NowMs();
+  const double cpuStart = CpuMs();
+  const double wallStart = NowMs();
   RunOwnLoopFor(2000);
-  const double offCpuShare = 100.0 * (CpuMs() - offCpuStart) / (NowMs() - offWallStart);
-  const std::size_t offTicks = g_paintStarts.size();
+  DisplayOff off;
+  off.CpuShare = 100.0 * (CpuMs() - cpuStart) / (NowMs() - wallStart);
+  off.Ticks = g_paintStarts.size();
   measure::SendDisplayState(saver.hWnd(), 1);
+  return off;
+}
 
-  // Ticks driven by hand, each followed by its repaint, and the two floors
-  // on the same screen, in alternating blocks, so slow drifts of a noisy
-  // machine hit all alike. Each step starts a 20 ms slot, as the timer
-  // would, and the loop idles between, as the saver's does. The first steps
-  // of a block are dropped. Each kind's processor time and page faults are
-  // summed over its blocks.
+struct Kind {
+  std::vector<double> Times;
+  double CpuMs = 0.0;
+  long long Faults = 0;
+  int Steps = 0;
+};
+
+struct Blocks {
+  Kind Tick;
+  Kind ScreenFloor;
+  Kind MemoryFloor;
+  std::vector<double> Copies;
+  std::vector<double> Paints;
+};
+
+// Ticks driven by hand, each followed by its repaint, and the two floors on
+// the same screen, in alternating blocks, so slow drifts of a noisy machine
+// hit all alike. Each step starts a 20 ms slot, as the timer would, and the
+// loop idles between, as the saver's does. The first steps of a block are
+// dropped. Each kind's processor time and page faults are summed over its
+// blocks.
+Blocks RunBlocks(Marzul_S& saver, const std::vector<torvane::PixelRect>& monitors,
+                 const Options& options) {
   saver.Timer1.SetEnabled(false);
-  struct Kind {
-    std::vector<double> Times;
-    double CpuMs = 0.0;
-    long long Faults = 0;
-    int Steps = 0;
+  Blocks blocks;
+  std::vector<std::unique_ptr<ScreenFloor>> screens;
+  std::vector<std::unique_ptr<MemoryFloor>> memories;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    screens.push_back(std::make_unique<ScreenFloor>(monitors[i], g_boxes[i]));
+    memories.push_back(std::make_unique<MemoryFloor>(monitors[i]));
+  }
+  const int perBlock = (options.Ticks + options.Blocks - 1) / options.Blocks;
+  // Room for every figure before the first: a vector that grows maps fresh
+  // memory, which would count as the measured step's page faults.
+  const auto steps = static_cast<std::size_t>(options.Settle + perBlock) *
+                     static_cast<std::size_t>(options.Blocks);
+  for (std::vector<double>* figures : {&blocks.Tick.Times, &blocks.ScreenFloor.Times,
+                                       &blocks.MemoryFloor.Times, &blocks.Copies, &blocks.Paints}) {
+    figures->reserve(steps);
+  }
+  double slot = NowMs();
+  auto next = [&slot] { slot = std::max(slot + 20.0, NowMs()); };
+  // One block of `step`, which returns the time its step took.
+  auto block = [&](Kind& kind, auto step) {
+    for (int i = 0; i < options.Settle + perBlock; ++i) {
+      PumpUntil(slot);
+      const bool counted = i >= options.Settle;
+      const double cpu = CpuMs();
+      const long long faults = measure::PageFaultsNow();
+      const double took = step();
+      if (counted) {
+        kind.CpuMs += CpuMs() - cpu;
+        kind.Faults += measure::PageFaultsNow() - faults;
+        kind.Times.push_back(took);
+        ++kind.Steps;
+      }
+      next();
+    }
   };
-  Kind tick;
-  Kind screenFloor;
-  Kind memoryFloor;
-  std::vector<double> copies;
-  std::vector<double> paints;
-  {
-    std::vector<std::unique_ptr<ScreenFloor>> screens;
-    std::vector<std::unique_ptr<MemoryFloor>> memories;
-    for (std::size_t i = 0; i < monitors.size(); ++i) {
-      screens.push_back(std::make_unique<ScreenFloor>(monitors[i], g_boxes[i]));
-      memories.push_back(std::make_unique<MemoryFloor>(monitors[i]));
+  auto tickStep = [&] {
+    g_paintMs = 0.0;
+    const double start = NowMs();
+    saver.Timer1_Timer();
+    const double copied = NowMs();
+    for (const HWND box : g_boxes) {
+      UpdateWindow(box);
     }
-    const int perBlock = (options.Ticks + options.Blocks - 1) / options.Blocks;
-    // Room for every figure before the first: a vector that grows maps
-    // fresh memory, which would count as the measured step's page faults.
-    const auto steps = static_cast<std::size_t>(options.Settle + perBlock) *
-                       static_cast<std::size_t>(options.Blocks);
-    for (std::vector<double>* figures :
-         {&tick.Times, &screenFloor.Times, &memoryFloor.Times, &copies, &paints}) {
-      figures->reserve(steps);
+    const double end = NowMs();
+    blocks.Copies.push_back(copied - start);
+    blocks.Paints.push_back(g_paintMs);
+    return end - start;
+  };
+  auto screenStep = [&] {
+    const double start = NowMs();
+    for (const auto& floor : screens) {
+      floor->Run();
     }
-    double slot = NowMs();
-    auto next = [&slot] { slot = std::max(slot + 20.0, NowMs()); };
-    // One block of `step`, which returns the time its step took.
-    auto block = [&](Kind& kind, auto step) {
-      for (int i = 0; i < options.Settle + perBlock; ++i) {
-        PumpUntil(slot);
-        const bool counted = i >= options.Settle;
-        const double cpu = CpuMs();
-        const long long faults = measure::PageFaultsNow();
-        const double took = step();
-        if (counted) {
-          kind.CpuMs += CpuMs() - cpu;
-          kind.Faults += measure::PageFaultsNow() - faults;
-          kind.Times.push_back(took);
-          ++kind.Steps;
-        }
-        next();
-      }
-    };
-    auto tickStep = [&] {
-      g_paintMs = 0.0;
-      const double start = NowMs();
-      saver.Timer1_Timer();
-      const double copied = NowMs();
-      for (const HWND box : g_boxes) {
-        UpdateWindow(box);
-      }
-      const double end = NowMs();
-      copies.push_back(copied - start);
-      paints.push_back(g_paintMs);
-      return end - start;
-    };
-    auto screenStep = [&] {
-      const double start = NowMs();
-      for (const auto& floor : screens) {
-        floor->Run();
-      }
-      return NowMs() - start;
-    };
-    auto memoryStep = [&] {
-      const double start = NowMs();
-      for (const auto& floor : memories) {
-        floor->Run();
-      }
-      return NowMs() - start;
-    };
-    for (int b = 0; b < options.Blocks; ++b) {
-      switch (b % 3) {
-        case 0:
-          block(tick, tickStep);
-          block(screenFloor, screenStep);
-          block(memoryFloor, memoryStep);
-          break;
-        case 1:
-          block(screenFloor, screenStep);
-          block(memoryFloor, memoryStep);
-          block(tick, tickStep);
-          break;
-        default:
-          block(memoryFloor, memoryStep);
-          block(tick, tickStep);
-          block(screenFloor, screenStep);
-          break;
-      }
+    return NowMs() - start;
+  };
+  auto memoryStep = [&] {
+    const double start = NowMs();
+    for (const auto& floor : memories) {
+      floor->Run();
+    }
+    return NowMs() - start;
+  };
+  for (int b = 0; b < options.Blocks; ++b) {
+    switch (b % 3) {
+      case 0:
+        block(blocks.Tick, tickStep);
+        block(blocks.ScreenFloor, screenStep);
+        block(blocks.MemoryFloor, memoryStep);
+        break;
+      case 1:
+        block(blocks.ScreenFloor, screenStep);
+        block(blocks.MemoryFloor, memoryStep);
+        block(blocks.Tick, tickStep);
+        break;
+      default:
+        block(blocks.MemoryFloor, memoryStep);
+        block(blocks.Tick, tickStep);
+        block(blocks.ScreenFloor, screenStep);
+        break;
     }
   }
+  return blocks;
+}
 
-  const auto perStep = [](const Kind& kind, double total) {
-    return kind.Steps > 0 ? total / kind.Steps : 0.0;
-  };
-  const double tickMedian = Median(tick.Times);
-  const double screenMedian = Median(screenFloor.Times);
-  const double memoryMedian = Median(memoryFloor.Times);
-  const double tickCpu = perStep(tick, tick.CpuMs);
-  const double screenCpu = perStep(screenFloor, screenFloor.CpuMs);
-  const double memoryCpu = perStep(memoryFloor, memoryFloor.CpuMs);
+double PerStep(const Kind& kind, double total) { return kind.Steps > 0 ? total / kind.Steps : 0.0; }
+
+double Ratio(double part, double whole) { return whole > 0.0 ? part / whole : 0.0; }
+
+void PrintResult(const std::string& layout, const Memory& before, const StartUp& startUp,
+                 const Steady& steady, const DisplayOff& off, const Blocks& blocks) {
+  const double tickMedian = Median(blocks.Tick.Times);
+  const double screenMedian = Median(blocks.ScreenFloor.Times);
+  const double memoryMedian = Median(blocks.MemoryFloor.Times);
+  const double tickCpu = PerStep(blocks.Tick, blocks.Tick.CpuMs);
+  const double screenCpu = PerStep(blocks.ScreenFloor, blocks.ScreenFloor.CpuMs);
+  const double memoryCpu = PerStep(blocks.MemoryFloor, blocks.MemoryFloor.CpuMs);
   std::printf(
       "RESULT size=%dx%d monitors=%s ticks=%zu tick_med=%.3f tick_p99=%.3f screen_med=%.3f "
       "memory_med=%.3f screen_ratio=%.3f memory_ratio=%.3f tick_cpu=%.3f screen_cpu=%.3f "
@@ -462,16 +476,41 @@ int main(int argc, char** argv) {
       "screen_faults=%.2f memory_faults=%.2f steady_faults=%.2f copy_med=%.3f paint_med=%.3f "
       "added_mib=%.1f before_mib=%.1f steady_mib=%.1f peak_mib=%.1f start_ms=%.0f load_ms=%.0f "
       "cpu_pct=%.1f fps=%.1f period_med=%.2f period_p95=%.2f off_cpu_pct=%.1f off_ticks=%zu\n",
-      width, height, layout.c_str(), tick.Times.size(), tickMedian, Percentile(tick.Times, 0.99),
-      screenMedian, memoryMedian, screenMedian > 0.0 ? tickMedian / screenMedian : 0.0,
-      memoryMedian > 0.0 ? tickMedian / memoryMedian : 0.0, tickCpu, screenCpu, memoryCpu,
-      screenCpu > 0.0 ? tickCpu / screenCpu : 0.0, memoryCpu > 0.0 ? tickCpu / memoryCpu : 0.0,
-      perStep(tick, static_cast<double>(tick.Faults)),
-      perStep(screenFloor, static_cast<double>(screenFloor.Faults)),
-      perStep(memoryFloor, static_cast<double>(memoryFloor.Faults)), steadyFaults, Median(copies),
-      Median(paints), steady.Private - before.Private, before.Private, steady.Private, steady.Peak,
-      startToFrame, loadToFrame, cpuShare, ticksPerSecond, Median(periods),
-      Percentile(periods, 0.95), offCpuShare, offTicks);
+      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), layout.c_str(),
+      blocks.Tick.Times.size(), tickMedian, Percentile(blocks.Tick.Times, 0.99), screenMedian,
+      memoryMedian, Ratio(tickMedian, screenMedian), Ratio(tickMedian, memoryMedian), tickCpu,
+      screenCpu, memoryCpu, Ratio(tickCpu, screenCpu), Ratio(tickCpu, memoryCpu),
+      PerStep(blocks.Tick, static_cast<double>(blocks.Tick.Faults)),
+      PerStep(blocks.ScreenFloor, static_cast<double>(blocks.ScreenFloor.Faults)),
+      PerStep(blocks.MemoryFloor, static_cast<double>(blocks.MemoryFloor.Faults)),
+      steady.FaultsPerTick, Median(blocks.Copies), Median(blocks.Paints),
+      steady.At.Private - before.Private, before.Private, steady.At.Private, steady.At.Peak,
+      startUp.StartToFrame, startUp.LoadToFrame, steady.CpuShare, steady.TicksPerSecond,
+      Median(steady.Periods), Percentile(steady.Periods, 0.95), off.CpuShare, off.Ticks);
   std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  g_qpcPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+  const double mainAt = NowMs();
+  const double creationToMain = MsSinceProcessCreation();
+  const Options options = ParseOptions(argc, argv);
+  const std::vector<torvane::PixelRect> monitors = rt::MonitorAreas();
+
+  Marzul_B::Density = static_cast<std::int16_t>(options.Density);
+  Marzul_S saver;
+  const Memory before = MemoryNow();
+  StartUp startUp;
+  if (!LoadWatched(saver, monitors, mainAt, creationToMain, startUp)) {
+    return 1;
+  }
+  const Steady steady = RunSteadily(options.SteadyMs);
+  const DisplayOff off = RunWithDisplayOff(saver);
+  const Blocks blocks = RunBlocks(saver, monitors, options);
+  PrintResult(LayoutText(monitors), before, startUp, steady, off, blocks);
   return 0;
 }

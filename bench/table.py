@@ -15,6 +15,8 @@ import sys
 COLUMNS = [
     ("tick_med", "tick median ms", 2),
     ("tick_p99", "tick p99 ms", 2),
+    ("copy_med", "copy ms", 2),
+    ("paint_med", "paint ms", 2),
     ("screen_med", "screen floor ms", 2),
     ("memory_med", "memory floor ms", 2),
     ("tick_cpu", "tick CPU ms", 2),

@@ -9,7 +9,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 runs=3 ticks=600 sizes="1024x768 1920x1080 2560x1440 3840x2160"
-layouts="1280x1024+0+0,1024x768+1280+0"
+layouts="1280x1024+0+0,1024x768+1280+0 3840x2160+0+0,3840x2160+3840+0 2560x1440+0+0,2560x1440+2560+0,2560x1440+5120+0"
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
