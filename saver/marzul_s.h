@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/display_power.h"
 #include "runtime/form.h"
 #include "runtime/owned.h"
 #include "runtime/picture_box.h"
@@ -49,12 +48,12 @@ class Marzul_S : public rt::Form {
   void Form_MouseDown(const rt::MouseArgs& args) override;
   void Form_QueryUnload(int& cancel, int mode) override;
   void Form_Unload(int& cancel) override;
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Form_DisplayChange() override;
+  void Form_DisplayStateChange(bool shows) override;
+  void Form_NewScale(int dpi, const RECT& suggested) override;
 
  private:
   void Display_MouseDown(const rt::MouseArgs& args);
-  void Form_DisplayChange();
-  void Form_DisplayStateChange(DWORD state);
   void FollowDisplayLayout();
   void FitToMonitors();
   void MapCopyPoints();
@@ -64,7 +63,6 @@ class Marzul_S : public rt::Form {
   torvane::SpringState Springs_;
   HWND DesktopHwnd = nullptr;
   rt::WindowDc ScreenDC_;
-  rt::DisplayPowerWatch DisplayPower_;
   bool RefitPending_ = false;
   // The last re-fit followed a change no message had announced yet.
   bool FollowedUnannounced_ = false;
