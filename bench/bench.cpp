@@ -324,8 +324,8 @@ Steady RunSteadily(int milliseconds) {
   }
   steady.At = MemoryNow();
   steady.FaultsPerTick = g_paintStarts.empty() ? 0.0
-                                                : static_cast<double>(faults) /
-                                                      static_cast<double>(g_paintStarts.size());
+                                               : static_cast<double>(faults) /
+                                                     static_cast<double>(g_paintStarts.size());
   return steady;
 }
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -266,7 +267,9 @@ double Percentile(std::vector<double> v, double fraction) {
     return 0.0;
   }
   std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(v.size() - 1) + 0.5))];
+  const auto index =
+      static_cast<std::size_t>(std::lround(fraction * static_cast<double>(v.size() - 1)));
+  return v[std::min(v.size() - 1, index)];
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ std::unique_ptr<rt::PersistentImage> TakeSnapshot(
   if (screen != nullptr) {
     for (const torvane::PixelRect& part : torvane::UncoveredParts(area, covered)) {
       rt::CopyInBands(snapshot->Dc(),
-                      {part.Left - area.Left, part.Top - area.Top, part.Width, part.Height},
-                      screen, part.Left, part.Top);
+                      {part.Left - area.Left, part.Top - area.Top, part.Width, part.Height}, screen,
+                      part.Left, part.Top);
     }
   }
   for (const torvane::KeptPart& part : torvane::KeptParts(area, covered)) {

@@ -50,9 +50,9 @@ std::vector<PixelRect> UncoveredParts(const PixelRect& area,
         left.push_back(part);
         continue;
       }
-      const UncoveredStrips strips =
-          StripsAround(part.Width, part.Height,
-                       {shared.Left - part.Left, shared.Top - part.Top, shared.Width, shared.Height});
+      const UncoveredStrips strips = StripsAround(
+          part.Width, part.Height,
+          {shared.Left - part.Left, shared.Top - part.Top, shared.Width, shared.Height});
       for (int i = 0; i < strips.Count; ++i) {
         const PixelRect& s = strips.Strips[static_cast<std::size_t>(i)];
         left.push_back({part.Left + s.Left, part.Top + s.Top, s.Width, s.Height});
