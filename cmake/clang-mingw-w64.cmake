@@ -18,6 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # finds neither libstdc++'s headers nor its libraries: name the POSIX thread
 # model's, the one the gcc build uses.
 file(GLOB gcc_dirs LIST_DIRECTORIES true /usr/lib/gcc/${triple}/*-posix)
+if(NOT gcc_dirs)
+  message(FATAL_ERROR "no /usr/lib/gcc/${triple}/*-posix: run tools/install-deps.sh")
+endif()
 list(SORT gcc_dirs COMPARE NATURAL ORDER DESCENDING)
 list(GET gcc_dirs 0 gcc_dir)
 set(cxx_headers ${gcc_dir}/include/c++)
