@@ -438,6 +438,21 @@ Pixels SideBySide(const Pixels& left, const Pixels& right) {
   return sheet;
 }
 
+// An icon's or a pointer's width, from its mask; 0 for none.
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || GetIconInfo(icon, &info) == FALSE) {
+    return 0;
+  }
+  BITMAP mask{};
+  GetObjectW(info.hbmMask, sizeof mask, &mask);
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor != nullptr) {
+    DeleteObject(info.hbmColor);
+  }
+  return mask.bmWidth;
+}
+
 // What the system sends when the window comes onto a monitor at `dpi`: the
 // DPI, and the rectangle the window is to take there.
 void ChangeScale(HWND window, int dpi, RECT suggested) {
@@ -501,6 +516,9 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
     DeleteObject(sample);
     EXPECT_EQ(d.SampleX(), there(160));
     EXPECT_EQ(d.SampleY(), there(120));
+    EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0))),
+              there(32));
+    EXPECT_EQ(IconWidth(d.lbl_URL.MouseIcon()), there(32));
     HBITMAP skin = rt::LoadSkinBitmap(rt::Skin::Normal, other);
     const Pixels normal = wintest::OfBitmap(skin);
     DeleteObject(skin);

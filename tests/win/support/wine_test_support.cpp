@@ -17,13 +17,15 @@ namespace wintest {
 void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   MSG msg;
-  while (GetTickCount64() < end) {
-    if (done && done()) {
-      return;
-    }
+  // One pass at least, and the deadline only after it: a thread descheduled
+  // past the deadline still handles what is waiting before a read.
+  for (;;) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
+    }
+    if ((done && done()) || GetTickCount64() >= end) {
+      return;
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
