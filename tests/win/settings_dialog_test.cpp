@@ -105,17 +105,7 @@ POINT ScreenPoint(HWND window, int x, int y) {
   return p;
 }
 
-// Press and release queued together: a scroll bar's arrow runs a loop of
-// its own until the release arrives.
-void ClickAt(POINT screen) {
-  MoveMouse(screen);
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, inputs, sizeof(INPUT));
-  wintest::PumpUntilIdle(150);
-}
+using wintest::ClickAt;
 
 POINT CentreOf(HWND window) {
   RECT r{};

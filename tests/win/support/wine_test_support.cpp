@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,10 @@
 
 namespace wintest {
 
+namespace {
+int g_quitsPumped = 0;
+}  // namespace
+
 void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   MSG msg;
@@ -21,6 +26,7 @@ void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   // past the deadline still handles what is waiting before a read.
   for (;;) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      g_quitsPumped += msg.message == WM_QUIT ? 1 : 0;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
@@ -29,6 +35,14 @@ void Pump(DWORD milliseconds, const std::function<bool()>& done) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
+}
+
+bool TakeQuit() {
+  MSG quit;
+  const bool waiting = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+  const bool pumped = g_quitsPumped > 0;
+  g_quitsPumped = 0;
+  return waiting || pumped;
 }
 
 void PumpUntilIdle(DWORD milliseconds) {
@@ -193,6 +207,10 @@ HPOWERNOTIFY WINAPI RecordedRegister(HANDLE window, LPCGUID setting, DWORD flags
   g_power->Registered.push_back(window);
   g_power->Settings.push_back(*setting);
   g_power->Flags.push_back(flags);
+  if (g_power->Refuse) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
   return kPowerRegistration;
 }
 
@@ -208,6 +226,62 @@ void RecordPowerNotifications(PowerCalls& calls) {
   g_power = &calls;
   rt::System().RegisterPowerSettingNotification = RecordedRegister;
   rt::System().UnregisterPowerSettingNotification = RecordedUnregister;
+}
+
+namespace {
+
+Refusals* g_refusals = nullptr;
+
+HBITMAP WINAPI RefusingDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                  HANDLE section, DWORD offset) {
+  const long long pixels =
+      std::llabs(static_cast<long long>(info->bmiHeader.biWidth) * info->bmiHeader.biHeight);
+  if (g_refusals->ImagePixels > 0 && pixels >= g_refusals->ImagePixels &&
+      g_refusals->ImagesGranted-- <= 0) {
+    ++g_refusals->Refused;
+    if (bits != nullptr) {
+      *bits = nullptr;
+    }
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return rt::RealSystem().CreateDIBSection(dc, info, usage, bits, section, offset);
+}
+
+HDC WINAPI RefusingMemoryDc(HDC like) {
+  if (g_refusals->MemoryDcs) {
+    ++g_refusals->Refused;
+    return nullptr;
+  }
+  return rt::RealSystem().CreateCompatibleDC(like);
+}
+
+UINT_PTR WINAPI RefusingSetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+  if (g_refusals->Timers) {
+    ++g_refusals->Refused;
+    return 0;
+  }
+  return rt::RealSystem().SetTimer(window, id, milliseconds, proc);
+}
+
+HANDLE WINAPI RefusingWaitableTimer(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name, DWORD flags,
+                                    DWORD access) {
+  if (g_refusals->Timers) {
+    ++g_refusals->Refused;
+    return nullptr;
+  }
+  return rt::RealSystem().CreateWaitableTimerExW(attributes, name, flags, access);
+}
+
+}  // namespace
+
+void RefuseImagesAndTimers(Refusals& refusals) {
+  g_refusals = &refusals;
+  auto& system = rt::System();
+  system.CreateDIBSection = RefusingDibSection;
+  system.CreateCompatibleDC = RefusingMemoryDc;
+  system.SetTimer = RefusingSetTimer;
+  system.CreateWaitableTimerExW = RefusingWaitableTimer;
 }
 
 void RecordScreenAndFlags(ScreenAndFlagCalls& calls) {
@@ -441,6 +515,18 @@ HostArea::HostArea(int width, int height) {
 }
 
 HostArea::~HostArea() { DestroyWindow(frame_); }
+
+// Press and release queued together: a scroll bar's arrow runs a loop of
+// its own until the release arrives.
+void ClickAt(POINT screen) {
+  MoveMouse(screen);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+  PumpUntilIdle(150);
+}
 
 void MoveMouse(POINT screen) {
   SetCursorPos(screen.x, screen.y);

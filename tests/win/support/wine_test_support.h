@@ -24,6 +24,10 @@ namespace wintest {
 // `done` returns true.
 void Pump(DWORD milliseconds, const std::function<bool()>& done = {});
 
+// Whether the program's end was posted since the last call: a WM_QUIT
+// waiting (taken from the queue) or one Pump took.
+bool TakeQuit();
+
 // Pumps for `milliseconds`, then on (for up to ten seconds) until no input,
 // posted or sent message and no repaint waits: what real input caused has
 // been handled, however late a busy machine lets this thread run.
@@ -111,6 +115,8 @@ class HostArea {
 // Moves the pointer through the system's input queue, then pumps until it
 // is handled.
 void MoveMouse(POINT screen);
+// A left click there, press and release queued together, pumped until handled.
+void ClickAt(POINT screen);
 
 // A bare form with a title bar, for tests that need a window of the runtime.
 class PlainForm : public rt::Form {
@@ -144,6 +150,7 @@ struct PowerCalls {
   std::vector<GUID> Settings;
   std::vector<DWORD> Flags;
   std::vector<HPOWERNOTIFY> Unregistered;
+  bool Refuse = false;  // every registration fails
 };
 // What each registration the stand-in makes is.
 inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cast<INT_PTR>(0x5150));
@@ -152,6 +159,20 @@ inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cas
 // `calls`.
 void RecordPowerNotifications(PowerCalls& calls);
 using measure::SendDisplayState;
+
+// What the system refuses, as on a starved or huge screen: images of at
+// least `ImagePixels` pixels once `ImagesGranted` of them were made (none
+// when 0), every memory DC, every window and waitable timer.
+struct Refusals {
+  long long ImagePixels = 0;
+  int ImagesGranted = 0;
+  bool MemoryDcs = false;
+  bool Timers = false;
+  int Refused = 0;  // calls refused so far
+};
+// Routes rt::System()'s CreateDIBSection, CreateCompatibleDC, SetTimer and
+// CreateWaitableTimerExW through stand-ins that refuse what `refusals` says.
+void RefuseImagesAndTimers(Refusals& refusals);
 using rt::kConsoleDisplayState;
 
 // The settings files, kept in folders of the test's own: calls on
