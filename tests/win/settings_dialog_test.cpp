@@ -467,6 +467,51 @@ TEST_F(SettingsDialog, CancelAndTheCloseBoxWriteNothing) {
   }
 }
 
+// What the system may refuse the dialog: its pictures (every image, or
+// every memory DC they need), its timer, the display's power notifications.
+// It opens all the same, Cancel ends it writing nothing and OK saves the
+// value shown, once.
+TEST_F(SettingsDialog, WhatTheSystemRefusesKeepsCancelAndOkWorking) {
+  struct Case {
+    const char* name;
+    wintest::Refusals refuse;
+    bool refusePower = false;
+  };
+  const Case cases[] = {
+      {"no image", {.ImagePixels = 1}},
+      {"no memory DC", {.MemoryDcs = true}},
+      {"no timer", {.Timers = true}},
+      {"no power notification", {}, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (ok ? ", OK" : ", Cancel"));
+      files_.writes.clear();
+      wintest::RecordPowerNotifications(g_power);
+      g_power.Refuse = c.refusePower;
+      wintest::Refusals refusals = c.refuse;
+      wintest::RefuseImagesAndTimers(refusals);
+      Marzul_P& d = Open();
+      EXPECT_TRUE(IsWindowVisible(d.hWnd()));
+      EXPECT_EQ(DenText(), L"3");
+      const UINT_PTR answerer = SetTimer(nullptr, 0, 100, LookForMessageBox);
+      ClickAt(CentreOf((ok ? d.Cmd_OK : d.Cmd_Can).hWnd()));
+      wintest::Pump(10000, [&] { return !d.Loaded(); });
+      KillTimer(nullptr, answerer);
+      EXPECT_FALSE(d.Loaded());
+      const auto writes = ValueWrites();
+      ASSERT_EQ(writes.size(), ok ? 1U : 0U);
+      if (ok) {
+        EXPECT_EQ(writes[0].value, L" 3");
+      }
+      EXPECT_TRUE(g_messages.empty());
+      EXPECT_EQ(g_power.Unregistered.size(), c.refusePower ? 0U : 1U);
+      TearDown();
+      DeleteFileW(iniPath_.c_str());
+    }
+  }
+}
+
 TEST_F(SettingsDialog, WithoutASettingsFileTheSpinnerShowsThreeAndOkWritesThree) {
   Marzul_P& d = Open();
   EXPECT_EQ(DenText(), L"3");
