@@ -877,8 +877,14 @@ class Harness:
 
     def probe(self, title):
         """The process_probe line for the window with this title, as a dict."""
-        out = self.helper("process_probe.exe", title)
-        return dict(re.findall(r"(\w+)=(\S+)", out))
+        return self.probes(title, 1)[0]
+
+    def probes(self, title, count):
+        """count process_probe lines, 50 ms apart from one start, as dicts
+        (one, possibly empty, when the window or its process is not found)."""
+        out = self.helper("process_probe.exe", title, "--probes", str(count))
+        lines = [line for line in out.splitlines() if "=" in line] or [""]
+        return [dict(re.findall(r"(\w+)=(\S+)", line)) for line in lines]
 
     def monitor_report(self, capture=None):
         """What monitor_probe reports: (SM_CMONITORS, virtual screen as

@@ -54,12 +54,7 @@ def linux_memory(pid):
 def sample(t, saver, ticks):
     """Resource figures at this moment: the smallest of a few probes, so a
     tick caught half way does not count."""
-    probes = []
-    for _ in range(PROBES):
-        info = t.probe(h.SAVER_TITLE)
-        if all(key in info for key in COUNTS + MEMORY):
-            probes.append(info)
-        time.sleep(0.05)
+    probes = [info for info in t.probes(h.SAVER_TITLE, PROBES) if all(key in info for key in COUNTS + MEMORY)]
     if not probes:
         return None
     figures = {key: min(int(p[key]) for p in probes) for key in COUNTS + MEMORY}
