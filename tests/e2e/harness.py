@@ -10,6 +10,7 @@ scratch folder in TORVANE_TEST_WORK).
 import argparse
 import collections
 import contextlib
+import ctypes
 import getpass
 import math
 import os
@@ -82,6 +83,7 @@ RELAY_INCLUDE = ";".join([
 # How long Wine may take to start a program on a loaded machine, before the
 # program's own time begins.
 WINE_START_LIMIT_S = 30
+ERROR_REPORT_TITLE = "Torvane"
 
 SPI_SETSCREENSAVEACTIVE = 17
 SPI_SETSCREENSAVERRUNNING = 97
@@ -973,6 +975,30 @@ class Harness:
             self.save(image, name)
         return image
 
+    def dismiss_error_report(self, shot_name, alive, saver=None, timeout=5.0):
+        """Waits for the run-time error report (the message box titled
+        "Torvane"), keeps a screenshot of it once it is drawn and answers it
+        with Return. Returns (its X id or None, when it was seen, whether
+        alive() held then: the program waits for the user). With a saver
+        the timeout counts from the program's own start."""
+        box = self.wait_window(ERROR_REPORT_TITLE, saver, timeout=timeout)
+        if box is None:
+            return None, None, False
+        seen = time.monotonic()
+        waiting = alive()
+
+        def drawn(shot):
+            place = self.geometry(box)
+            if place is None:
+                return True
+            left, top, width, height = place
+            colours = shot.crop((left, top, left + width, top + height)).getcolors(maxcolors=16)
+            return colours is None or len(colours) >= 3  # more than a face and a frame
+
+        self.screenshot_when(drawn, shot_name, timeout=2.0)
+        self.xdotool("key", "Return")
+        return box, seen, waiting
+
     def screenshot_when(self, ready, name=None, timeout=5.0):
         """Screenshots until ready(shot) holds or timeout seconds pass: a
         state to check is waited for, however late a busy machine draws it.
@@ -1004,6 +1030,17 @@ class Harness:
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
+    @staticmethod
+    def wait_until(ready, timeout=10.0, every=0.05):
+        """Calls ready() until it gives a true value or timeout seconds
+        pass; returns its last value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = ready()
+            if value or time.monotonic() >= deadline:
+                return value
+            time.sleep(every)
+
     def click(self, button, x=SCREEN_W // 2, y=SCREEN_H // 2):
         self.xdotool("mousemove", x, y)
         self.xdotool("click", button)
@@ -1021,6 +1058,48 @@ class Harness:
     def finish(self):
         self.cleanup()
         return self.results.finish()
+
+
+class XGeometry:
+    """Reads windows' places and sizes from the X server over one
+    connection of its own: a poll that starts no process a read."""
+
+    _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+    def __init__(self):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window that goes between two reads is an error the default
+        # handler would end this process for.
+        self._ignore = self._ERROR_HANDLER(lambda display, event: 0)
+        x.XSetErrorHandler(self._ignore)
+        self._x = x
+        self._display = x.XOpenDisplay(None)
+        self._root = x.XDefaultRootWindow(self._display)
+
+    def get(self, window):
+        """(left, top, width, height) on the root window, or None."""
+        x, d = self._x, self._display
+        root, left, top = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not x.XGetGeometry(d, window, ctypes.byref(root), ctypes.byref(left), ctypes.byref(top),
+                              ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
+            return None
+        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not x.XTranslateCoordinates(d, window, self._root, 0, 0, ctypes.byref(rx), ctypes.byref(ry),
+                                       ctypes.byref(child)):
+            return None
+        return rx.value, ry.value, w.value, h.value
+
+    def close(self):
+        self._x.XCloseDisplay(self._display)
 
 
 def saver_ini(density_text):
