@@ -199,6 +199,7 @@ TEST_F(ScaledDialog, SampleFillsItsAreaAndFollowsTheMouseOverAllOfIt) {
     wintest::MoveMouse(screen);
     ASSERT_EQ(d.SampleX(), p.x);
     ASSERT_EQ(d.SampleY(), p.y);
+    ASSERT_TRUE(wintest::NextFrame(d.Display));
     const Pixels frame = wintest::OfImage(d.Display.Image());
     const int dx = w / 2 - p.x;
     const int dy = h / 2 - p.y;

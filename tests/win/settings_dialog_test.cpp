@@ -91,13 +91,7 @@ void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR, DWORD) {
 
 using wintest::MoveMouse;
 
-void LeftButton(bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input, sizeof input);
-  wintest::PumpUntilIdle(150);
-}
+using wintest::LeftButton;
 
 POINT ScreenPoint(HWND window, int x, int y) {
   POINT p{x, y};
@@ -147,9 +141,9 @@ class SettingsDialog : public testing::Test {
 
   void TearDown() override {
     dialog_.reset();
-    wintest::Pump(50);  // the program's end posted by the last form is not ours
-    MSG quit;
-    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    // The program's end posted by the last form is not ours.
+    wintest::PumpUntilHandled([] { return true; });
+    wintest::TakeQuit();
   }
 
   // Start-up reads the file, then the dialog loads and shows; the pointer
@@ -163,7 +157,15 @@ class SettingsDialog : public testing::Test {
     rt::System().GetCursorPos = rt::RealSystem().GetCursorPos;
     dialog_->Show();
     SetForegroundWindow(dialog_->hWnd());
-    wintest::Pump(300);
+    // Until it is in front and on the screen: the sample's first frame
+    // shows there (where it has one).
+    const auto shown = [this] {
+      const rt::PersistentImage& image = dialog_->Display.Image();
+      return GetForegroundWindow() == dialog_->hWnd() &&
+             (!image.Valid() ||
+              ScreenPixel(ScreenPoint(dialog_->Display.hWnd(), 10, 10)) == image.PixelAt(10, 10));
+    };
+    wintest::PumpUntilHandled(shown);
     return *dialog_;
   }
 
@@ -343,7 +345,7 @@ TEST_F(SettingsDialog, TabWalksTheButtonsAndTheSpinnerAndTheFocusedButtonIsSelec
   for (const HWND next : order) {
     MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     IsDialogMessageW(d.hWnd(), &tab);
-    wintest::Pump(50);
+    wintest::PumpUntilHandled([] { return true; });
     EXPECT_EQ(GetFocus(), next);
   }
   EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateSelected);
@@ -530,6 +532,8 @@ TEST_F(SettingsDialog, APressDraggedOffOkAndReleasedOutsideDoesNotSave) {
   LeftButton(true);
   EXPECT_EQ(d.Cmd_OK.LastPicture(), torvane::Picture::Pressed);
   MoveMouse(ScreenPoint(d.hWnd(), 60, 340));
+  // The button's pointer watch tells it the pointer left.
+  wintest::Pump(10000, [&] { return d.Cmd_OK.LastPicture() != torvane::Picture::Pressed; });
   LeftButton(false);
   wintest::Pump(300);
   EXPECT_TRUE(d.Loaded());
@@ -699,15 +703,8 @@ class SampleCheck {
     return ::testing::AssertionSuccess();
   }
 
-  // Waits for the sample's timer to draw a frame after this call: each tick
-  // redraws every pixel of the box, so a pixel marked here is drawn over.
-  bool NextFrame() const {
-    const rt::PersistentImage& image = d_.Display.Image();
-    const COLORREF mark = image.PixelAt(0, 0) ^ 0xFFFFFF;
-    image.Fill(RECT{0, 0, 1, 1}, mark);
-    wintest::Pump(10000, [&image, mark] { return image.PixelAt(0, 0) != mark; });
-    return image.PixelAt(0, 0) != mark;
-  }
+  // Waits for the sample's timer to draw a frame after this call.
+  bool NextFrame() const { return wintest::NextFrame(d_.Display); }
 
  private:
   const Marzul_P& d_;
@@ -792,8 +789,8 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
   EXPECT_TRUE(IsEqualGUID(g_power.Settings.at(0), kConsoleDisplayState));
   EXPECT_EQ(g_power.Flags.at(0), static_cast<DWORD>(DEVICE_NOTIFY_WINDOW_HANDLE));
   MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
-  wintest::Pump(100);
   const SampleCheck sample(d);
+  ASSERT_TRUE(sample.NextFrame());
   ASSERT_TRUE(sample.ShiftedBy(-90, 80));
 
   // Off: the point still follows the mouse, but no frame is drawn for it.
@@ -807,7 +804,7 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
 
   // Dimmed still shows the pictures, so they move; off stops them again.
   SendDisplayState(d.hWnd(), 2);
-  wintest::Pump(100);
+  EXPECT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(60, 20));
   SendDisplayState(d.hWnd(), 0);
   MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
@@ -816,8 +813,8 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
 
   // On: the next frame is the one for the point as it is now.
   SendDisplayState(d.hWnd(), 1);
-  wintest::Pump(100);
   EXPECT_TRUE(d.Timer1.Enabled());
+  EXPECT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(-90, 80));
 
   // The registration is released once, at unload, and not again when the

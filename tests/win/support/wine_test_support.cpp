@@ -37,6 +37,21 @@ void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   }
 }
 
+void PumpUntilHandled(const std::function<bool()>& arrived) {
+  Pump(10000, [&] {
+    return arrived() &&
+           HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0;
+  });
+}
+
+bool NextFrame(const rt::PictureBox& box) {
+  const rt::PersistentImage& image = box.Image();
+  const COLORREF mark = image.PixelAt(0, 0) ^ 0xFFFFFF;
+  image.Fill(RECT{0, 0, 1, 1}, mark);
+  Pump(10000, [&image, mark] { return image.PixelAt(0, 0) != mark; });
+  return image.PixelAt(0, 0) != mark;
+}
+
 bool TakeQuit() {
   MSG quit;
   const bool waiting = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
@@ -516,25 +531,84 @@ HostArea::HostArea(int width, int height) {
 
 HostArea::~HostArea() { DestroyWindow(frame_); }
 
+namespace {
+
+// The mouse messages this thread took from its queue: the effect a sent
+// input waits for.
+struct SeenMouse {
+  HHOOK hook = nullptr;
+  POINT last{-1, -1};
+  int downs = 0;
+  int ups = 0;
+};
+SeenMouse g_mouse;
+
+LRESULT CALLBACK NoteMouse(int code, WPARAM message, LPARAM info) {
+  if (code == HC_ACTION) {
+    g_mouse.last = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info)->pt;
+    g_mouse.downs += message == WM_LBUTTONDOWN || message == WM_NCLBUTTONDOWN ? 1 : 0;
+    g_mouse.ups += message == WM_LBUTTONUP || message == WM_NCLBUTTONUP ? 1 : 0;
+  }
+  return CallNextHookEx(g_mouse.hook, code, message, info);
+}
+
+void WatchMouse() {
+  if (g_mouse.hook == nullptr) {
+    g_mouse.hook = SetWindowsHookExW(WH_MOUSE, NoteMouse, nullptr, GetCurrentThreadId());
+  }
+}
+
+// Whether a mouse message at `screen` comes to this thread: a window of its
+// own is there, or one of its windows has the mouse captured.
+bool OursAt(POINT screen) {
+  const HWND there = WindowFromPoint(screen);
+  return GetCapture() != nullptr ||
+         (there != nullptr && GetWindowThreadProcessId(there, nullptr) == GetCurrentThreadId());
+}
+
+}  // namespace
+
+void LeftButton(bool down) {
+  WatchMouse();
+  POINT at{};
+  GetCursorPos(&at);
+  const bool ours = OursAt(at);
+  const int before = down ? g_mouse.downs : g_mouse.ups;
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  PumpUntilHandled([&] {
+    return !ours || (down ? g_mouse.downs : g_mouse.ups) > before;
+  });
+}
+
 // Press and release queued together: a scroll bar's arrow runs a loop of
 // its own until the release arrives.
 void ClickAt(POINT screen) {
   MoveMouse(screen);
+  const bool ours = OursAt(screen);
+  const int ups = g_mouse.ups;
   INPUT inputs[2] = {};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, inputs, sizeof(INPUT));
-  PumpUntilIdle(150);
+  PumpUntilHandled([&] { return !ours || g_mouse.ups > ups; });
 }
 
 void MoveMouse(POINT screen) {
+  WatchMouse();
+  const bool ours = OursAt(screen);
+  g_mouse.last = POINT{-1, -1};
   SetCursorPos(screen.x, screen.y);
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_MOVE;
   SendInput(1, &input, sizeof input);
-  PumpUntilIdle(150);
+  PumpUntilHandled([&] {
+    return !ours || (g_mouse.last.x == screen.x && g_mouse.last.y == screen.y);
+  });
 }
 
 }  // namespace wintest

@@ -14,6 +14,7 @@
 #include "runtime/display_power.h"
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
+#include "runtime/picture_box.h"
 #include "runtime/system_api.h"
 #include "saver/marzul_s.h"
 #include "warp/spring_model.h"
@@ -23,6 +24,16 @@ namespace wintest {
 // Dispatches messages (timers included) for `milliseconds`, or until
 // `done` returns true.
 void Pump(DWORD milliseconds, const std::function<bool()>& done = {});
+
+// Pumps until `arrived` holds (the input sent reached the system's state)
+// and no input, posted or sent message and no repaint waits: what the input
+// caused has been handled. At most ten seconds.
+void PumpUntilHandled(const std::function<bool()>& arrived);
+
+// Waits (up to ten seconds) for a timer to draw a frame into the box after
+// this call, for a box whose every tick redraws each of its pixels: a pixel
+// marked here is drawn over. False when none came.
+bool NextFrame(const rt::PictureBox& box);
 
 // Whether the program's end was posted since the last call: a WM_QUIT
 // waiting (taken from the queue) or one Pump took.
@@ -115,8 +126,10 @@ class HostArea {
 // Moves the pointer through the system's input queue, then pumps until it
 // is handled.
 void MoveMouse(POINT screen);
-// A left click there, press and release queued together, pumped until handled.
+// A left click there, press and release queued together, pumped until
+// handled; the left button pressed or released where the pointer is.
 void ClickAt(POINT screen);
+void LeftButton(bool down);
 
 // A bare form with a title bar, for tests that need a window of the runtime.
 class PlainForm : public rt::Form {
