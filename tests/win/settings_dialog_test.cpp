@@ -368,6 +368,27 @@ TEST_F(SettingsDialog, TabWalksTheButtonsAndTheSpinnerAndTheFocusedButtonIsSelec
 
 // --- The spinner --------------------------------------------------------------
 
+// Another window taking the activation and giving it back leaves the focus
+// on the control that had it, as in a dialog.
+TEST_F(SettingsDialog, ActivatedAgainTheFocusGoesBackToTheControlThatHadIt) {
+  Marzul_P& d = Open();
+  wintest::PlainForm other;
+  ASSERT_TRUE(other.Load());
+  other.Show();
+  const auto activate = [](HWND window) {
+    SetForegroundWindow(window);
+    wintest::PumpUntilHandled([window] { return GetForegroundWindow() == window; });
+  };
+  for (const HWND had : {d.Cmd_Can.hWnd(), d.VS_Den.hWnd(), d.Cmd_OK.hWnd()}) {
+    SetFocus(had);
+    activate(other.hWnd());
+    ASSERT_EQ(GetForegroundWindow(), other.hWnd());
+    EXPECT_FALSE(IsChild(d.hWnd(), GetFocus()));
+    activate(d.hWnd());
+    EXPECT_EQ(GetFocus(), had);
+  }
+}
+
 TEST_F(SettingsDialog, DownArrowRaisesUpArrowLowersWithinOneToTen) {
   Marzul_P& d = Open();
   EXPECT_EQ(d.VS_Den.Value(), 3);
