@@ -69,7 +69,7 @@ class SaverModeChange : public testing::Test {
   void SetUp() override {
     Marzul_B::Density = 0;
     ASSERT_TRUE(saver.Load());
-    wintest::Pump(300);
+    ASSERT_TRUE(wintest::Ticks(saver));
   }
 
   wintest::Backdrop backdrop{0, 0, 1280, 1024};
@@ -122,6 +122,7 @@ TEST_F(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(saver.Timer1.Enabled());
+    EXPECT_TRUE(wintest::Ticks(saver)) << "it keeps ticking";
   }
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
@@ -142,13 +143,9 @@ TEST_F(SaverModeChange, RefitsWithoutTheMessage) {
       saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WithoutDisplayChange)));
   ASSERT_TRUE(SetMode(1024, 768));
   // Ten ticks between looks, 200 ms; a busy machine's timer may be slower.
+  EXPECT_TRUE(RefittedTo(saver, 1024));
   RECT r{};
-  const DWORD deadline = GetTickCount() + 3000;
-  do {
-    wintest::Pump(20);
-    GetWindowRect(saver.hWnd(), &r);
-  } while (r.right - r.left != 1024 && GetTickCount() < deadline);
-  wintest::Pump(200);
+  GetWindowRect(saver.hWnd(), &r);
   EXPECT_EQ(r.right - r.left, 1024);
   EXPECT_EQ(r.bottom - r.top, 768);
   EXPECT_EQ(saver.Display.Image().Width(), 1024);

@@ -67,7 +67,7 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   saver.Timer1_Timer();
   // Centred on (608, 324): the picture moves 96 left and 60 down.
   EXPECT_EQ(At(saver, 100, 100), wintest::CoordinateColour(196, 40));
@@ -92,7 +92,7 @@ TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   Marzul_B::Density = 0;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   // A frame equal to the last is neither made nor shown: the image on show
   // stays the very one the load showed.
   const HDC shown = saver.Display.hDC();
@@ -129,7 +129,7 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
     Marzul_S saver;
     ASSERT_TRUE(saver.Load());
     const HDC screen = saver.ScreenDC();
-    wintest::Pump(100);
+    wintest::PumpUntilIdle();
     // Keys and movement do nothing.
     SendMessageW(saver.Display.hWnd(), WM_KEYDOWN, VK_SPACE, 0);
     SendMessageW(saver.Display.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
@@ -245,7 +245,7 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   Marzul_B::Density = 0;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
-  wintest::Pump(200);
+  wintest::PumpUntilIdle();
   // At density 0 no tick touches the frame on show: only the re-fit, which
   // shows its new snapshot, takes this colour away.
   saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
@@ -269,8 +269,8 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
       ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
     }
   }
-  wintest::Pump(500);
   EXPECT_TRUE(saver.Timer1.Enabled());
+  EXPECT_TRUE(wintest::Ticks(saver)) << "it runs on";
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
   EXPECT_EQ(g_calls.ReleaseDc, 1);

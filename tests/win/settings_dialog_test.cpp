@@ -87,6 +87,20 @@ void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), AnswerMessageBox, 0);
 }
 
+// The dialog Open is loading, and both buttons' face states at each timer
+// start while it loads (OK's, Cancel's): a button's initialisation starts
+// its pointer watch.
+const Marzul_P* g_opening = nullptr;
+std::vector<std::pair<std::uint8_t, std::uint8_t>> g_facesAtTimerStart;
+
+UINT_PTR WINAPI TimerNotingFaces(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+  if (g_opening != nullptr) {
+    g_facesAtTimerStart.emplace_back(g_opening->Cmd_OK.FaceState(),
+                                     g_opening->Cmd_Can.FaceState());
+  }
+  return rt::RealSystem().SetTimer(window, id, milliseconds, proc);
+}
+
 // --- Real input, through the system's input queue -------------------------
 
 using wintest::MoveMouse;
@@ -153,7 +167,9 @@ class SettingsDialog : public testing::Test {
     Marzul_B::LoadDensity();
     rt::System().GetCursorPos = ChosenCursorPos;
     dialog_ = std::make_unique<Marzul_P>();
+    g_opening = dialog_.get();
     EXPECT_TRUE(dialog_->Load());
+    g_opening = nullptr;
     rt::System().GetCursorPos = rt::RealSystem().GetCursorPos;
     dialog_->Show();
     SetForegroundWindow(dialog_->hWnd());
@@ -326,7 +342,14 @@ TEST_F(SettingsDialog, BackgroundIsTheGradientRightAcrossTheClientArea) {
 }
 
 TEST_F(SettingsDialog, ButtonsAreInitialisedOkFirst) {
+  g_facesAtTimerStart.clear();
+  rt::System().SetTimer = TimerNotingFaces;
   Marzul_P& d = Open();
+  const auto first = std::find_if(g_facesAtTimerStart.begin(), g_facesAtTimerStart.end(),
+                                  [](const auto& faces) { return faces.first || faces.second; });
+  ASSERT_NE(first, g_facesAtTimerStart.end()) << "no button was initialised while loading";
+  EXPECT_EQ(*first, (std::pair<std::uint8_t, std::uint8_t>(torvane::StateNormal, 0)))
+      << "when the first pointer watch started";
   const auto& controls = d.Controls();
   const auto at = [&](const rt::Control* c) {
     return std::find(controls.begin(), controls.end(), c) - controls.begin();

@@ -174,8 +174,8 @@ TEST_F(SettingsFile, WritesTheKeyAsCodePage932BytesOnEverySystemCodePage) {
   EXPECT_EQ(files_.writes[0].section, L"Section");
   EXPECT_EQ(files_.writes[0].key, wintest::DensityKeyOnThisSystem());
   EXPECT_EQ(files_.writes[0].value, L" 3");
-  const std::string bytes = wintest::ReadFileBytes(files_.ProgramIni());
-  EXPECT_TRUE(bytes == DensityFile("3") || bytes == DensityFile(" 3")) << bytes;
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  EXPECT_EQ(wintest::ReadFileBytes(files_.ProgramIni()), DensityFile(wine ? "3" : " 3"));
   EXPECT_EQ(LoadedDensity(), 3);
 
   EXPECT_TRUE(Marzul_B::WriteIniString("Section", torvane::kDensityKey, " 8", files_.ProgramIni()));

@@ -52,6 +52,14 @@ bool NextFrame(const rt::PictureBox& box) {
   return image.PixelAt(0, 0) != mark;
 }
 
+bool Ticks(const Marzul_S& saver) {
+  const float x = saver.Springs().PosX;
+  const float y = saver.Springs().PosY;
+  const auto stepped = [&] { return saver.Springs().PosX != x || saver.Springs().PosY != y; };
+  Pump(10000, stepped);
+  return stepped();
+}
+
 bool TakeQuit() {
   MSG quit;
   const bool waiting = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;

@@ -35,6 +35,10 @@ void PumpUntilHandled(const std::function<bool()>& arrived);
 // marked here is drawn over. False when none came.
 bool NextFrame(const rt::PictureBox& box);
 
+// Waits (up to ten seconds) for the saver's timer to step its springs;
+// false when no tick came.
+bool Ticks(const Marzul_S& saver);
+
 // Whether the program's end was posted since the last call: a WM_QUIT
 // waiting (taken from the queue) or one Pump took.
 bool TakeQuit();
@@ -42,7 +46,7 @@ bool TakeQuit();
 // Pumps for `milliseconds`, then on (for up to ten seconds) until no input,
 // posted or sent message and no repaint waits: what real input caused has
 // been handled, however late a busy machine lets this thread run.
-void PumpUntilIdle(DWORD milliseconds);
+void PumpUntilIdle(DWORD milliseconds = 0);
 
 // A folder of its own for the test, removed with all it holds by the
 // destructor.
