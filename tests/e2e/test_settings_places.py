@@ -72,19 +72,34 @@ class Places:
         d.saver.stop()
         return d
 
-    def saver_is_still(self, folder, name):
-        """Runs /s from the folder over the desktop for two seconds; whether
-        the picture stayed the desktop exactly (density 0). Ends it with a
-        click."""
+    def saver_motion(self, folder, name):
+        """Runs /s from the folder over the desktop for two seconds, then
+        takes the desktop away so that the screen shows only the saver's
+        own picture; returns ("still" when it is the desktop exactly, as at
+        density 0, "drifts" when more than a tenth of it moved, else what
+        it showed) and the saver. Ends it with a click; the desktop comes
+        back."""
         saver = self.t.start_saver("/s", folder=folder, logs=self.logs())
         window = self.t.wait_window(h.SAVER_TITLE, saver)
-        time.sleep(2.0)
+        time.sleep(2.0)  # the two seconds of drift are the observation
+        desktop = self.t.backdrop_image
+        self.t.stop_backdrop()
         shot = self.t.screenshot(name)
-        still = window is not None and h.pixels_differing(shot, self.t.backdrop_image) == 0
+        moved = h.pixels_differing(shot, desktop)
+        total = h.SCREEN_W * h.SCREEN_H
+        if window is None:
+            motion = "no saver window"
+        elif moved == 0:
+            motion = "still"
+        elif moved > total // 10 and h.invented_colours(shot) == 0:
+            motion = "drifts"
+        else:
+            motion = "%d of %d pixels moved, %d invented" % (moved, total, h.invented_colours(shot))
         self.t.click(1)
         saver.wait_exit(3.0)
         saver.stop()
-        return still, saver
+        self.t.start_backdrop()
+        return motion, saver
 
 
 def key(t):
@@ -122,12 +137,13 @@ def any_folder_name(t, places):
     r.check("no per-user file is made", not os.path.exists(places.per_user_folder))
 
     folder = t.new_copy(h.saver_ini("0"), name=name + " 0")
-    still, saver = places.saver_is_still(folder, "unspellable-density-0")
+    motion, saver = places.saver_motion(folder, "unspellable-density-0")
     reads = [c for c in saver.relay().named("GetPrivateProfileStringW")
              if c.text(1) == key(t) and c.text(5) == h.windows_path(beside(folder))]
     r.check("unspellable folder: the saver reads the density from Torvane.ini beside it", bool(reads),
             repr(saver.relay().named("GetPrivateProfileStringW")))
-    r.check("unspellable folder: the saver runs at the stored density 0 (the desktop holds still)", still)
+    r.check("unspellable folder: the saver runs at the stored density 0 (the desktop holds still)",
+            motion == "still", motion)
 
 
 def unwritable_program_folder(t, places):
@@ -157,8 +173,9 @@ def unwritable_program_folder(t, places):
                 repr(read_file(places.per_user)))
         r.check("... and the file beside the program is as it was", read_file(beside(folder)) == before)
 
-        still, saver = places.saver_is_still(folder, "unwritable-after-first-ok")
-        r.check("the saver then runs at the per-user density 5 (drifts), not the 0 beside it", not still)
+        motion, saver = places.saver_motion(folder, "unwritable-after-first-ok")
+        r.check("the saver then runs at the per-user density 5 (drifts), not the 0 beside it", motion == "drifts",
+                motion)
         reads = [c for c in saver.relay().named("GetPrivateProfileStringW")
                  if c.text(1) == key(t) and c.text(5).lower().endswith("\\roaming\\torvane\\torvane.ini")]
         r.check("... reading the per-user file", bool(reads))
@@ -222,8 +239,8 @@ def disagreeing_files(t, places):
             read_file(places.per_user) == stored("3") and read_file(beside(folder)) == before)
 
     places.set_per_user(h.saver_ini("0"))
-    still, _ = places.saver_is_still(folder, "per-user-0-beside-7")
-    r.check("per-user 0, beside 7: the saver runs at 0 (the desktop holds still)", still)
+    motion, _ = places.saver_motion(folder, "per-user-0-beside-7")
+    r.check("per-user 0, beside 7: the saver runs at 0 (the desktop holds still)", motion == "still", motion)
 
 
 def body(t):
