@@ -1102,6 +1102,14 @@ class XGeometry:
         self._x.XCloseDisplay(self._display)
 
 
+def read_file(path):
+    """A file's bytes, or None when there is no such file."""
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def saver_ini(density_text):
     """A Torvane.ini as the settings dialog writes it on a Japanese system."""
     return b"[Section]\r\n" + DENSITY_KEY + b"=" + density_text.encode("ascii") + b"\r\n"

@@ -28,13 +28,6 @@ def stored(density):
     return h.saver_ini(density)
 
 
-def read_file(path):
-    if not os.path.exists(path):
-        return None
-    with open(path, "rb") as f:
-        return f.read()
-
-
 class Places:
     """The folders of one test: a place for logs, the user's application
     data folder and the per-user file in it."""
@@ -129,7 +122,7 @@ def any_folder_name(t, places):
                 [(c.text(0), c.text(1), c.text(2), c.text(3)) for c in calls]
                 == [("Section", key(t), " 8", h.windows_path(beside(folder)))],
                 repr(calls))
-        written[label] = read_file(beside(folder))
+        written[label] = h.read_file(beside(folder))
         r.check("%s folder: the file holds the density 8, byte for byte" % label,
                 written[label] == stored("8"), repr(written[label]))
     r.check("the file in the unspellable folder is the plain folder's, byte for byte",
@@ -152,7 +145,7 @@ def unwritable_program_folder(t, places):
     r = t.results
     places.set_per_user(None)
     folder = t.new_copy(h.saver_ini("0"))
-    before = read_file(beside(folder))
+    before = h.read_file(beside(folder))
     with h.read_only(folder) as refused:
         r.check("the program folder could be made read-only", refused)
         if not refused:
@@ -169,9 +162,9 @@ def unwritable_program_folder(t, places):
         r.check("... without a message box, and the dialog ends as usual",
                 not relay.named("MessageBoxW") and d.saver.exit_code == 0,
                 "%r, exit %s" % (relay.named("MessageBoxW"), d.saver.exit_code))
-        r.check("... the per-user file holds 5", read_file(places.per_user) == stored("5"),
-                repr(read_file(places.per_user)))
-        r.check("... and the file beside the program is as it was", read_file(beside(folder)) == before)
+        r.check("... the per-user file holds 5", h.read_file(places.per_user) == stored("5"),
+                repr(h.read_file(places.per_user)))
+        r.check("... and the file beside the program is as it was", h.read_file(beside(folder)) == before)
 
         motion, saver = places.saver_motion(folder, "unwritable-after-first-ok")
         r.check("the saver then runs at the per-user density 5 (drifts), not the 0 beside it", motion == "drifts",
@@ -185,7 +178,7 @@ def unwritable_program_folder(t, places):
         r.check("second OK: the dialog read 5 and writes \" 6\" to the per-user file only",
                 len(calls) == 1 and calls[0].text(2) == " 6"
                 and calls[0].text(3).lower().endswith("\\appdata\\roaming\\torvane\\torvane.ini"), repr(calls))
-        r.check("... which holds 6", read_file(places.per_user) == stored("6"), repr(read_file(places.per_user)))
+        r.check("... which holds 6", h.read_file(places.per_user) == stored("6"), repr(h.read_file(places.per_user)))
 
         places.set_per_user(None)
         listing = sorted(os.listdir(places.app_data))
@@ -221,14 +214,14 @@ def neither_place(t, places, folder, before, listing):
         d.saver.stop()
     r.check("... and nothing is written anywhere: the file beside the program as it was, "
             "the application data folder as it was",
-            read_file(beside(folder)) == before and sorted(os.listdir(places.app_data)) == listing,
+            h.read_file(beside(folder)) == before and sorted(os.listdir(places.app_data)) == listing,
             repr(sorted(os.listdir(places.app_data))))
 
 
 def disagreeing_files(t, places):
     r = t.results
     folder = t.new_copy(h.saver_ini(" 7"))
-    before = read_file(beside(folder))
+    before = h.read_file(beside(folder))
     places.set_per_user(h.saver_ini(" 2"))
     d = places.dialog(folder)
     calls = d.write_calls()
@@ -236,7 +229,7 @@ def disagreeing_files(t, places):
             len(calls) == 1 and calls[0].text(2) == " 3"
             and calls[0].text(3).lower().endswith("\\appdata\\roaming\\torvane\\torvane.ini"), repr(calls))
     r.check("... which holds 3, the file beside the program left alone",
-            read_file(places.per_user) == stored("3") and read_file(beside(folder)) == before)
+            h.read_file(places.per_user) == stored("3") and h.read_file(beside(folder)) == before)
 
     places.set_per_user(h.saver_ini("0"))
     motion, _ = places.saver_motion(folder, "per-user-0-beside-7")

@@ -63,28 +63,13 @@ BOOL WINAPI ChosenCursorPos(LPPOINT point) {
 // --- Message boxes: answered by a timer of this thread, which their own
 // modal loop dispatches.
 
-struct Message {
-  std::wstring title, text;
-};
-std::vector<Message> g_messages;
-
-BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
-  wchar_t className[32] = {};
-  GetClassNameW(window, className, 32);
-  if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) {
-    return TRUE;
-  }
-  wchar_t title[128] = {};
-  wchar_t text[256] = {};
-  GetWindowTextW(window, title, 128);
-  GetDlgItemTextW(window, 0xFFFF, text, 256);
-  g_messages.push_back({title, text});
-  PostMessageW(window, WM_COMMAND, IDOK, 0);
-  return FALSE;
-}
+std::vector<wintest::MessageBoxShown> g_messages;
 
 void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR, DWORD) {
-  EnumThreadWindows(GetCurrentThreadId(), AnswerMessageBox, 0);
+  wintest::MessageBoxShown shown;
+  if (wintest::AnswerMessageBox(&shown)) {
+    g_messages.push_back(shown);
+  }
 }
 
 // The dialog Open is loading, and both buttons' face states at each timer
@@ -640,8 +625,8 @@ TEST_F(SettingsDialog, WhereTheProgramsFolderRefusesTheFileTheUsersFolderTakesIt
       EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
       if (usersFolderRefuses) {
         ASSERT_EQ(g_messages.size(), 1U);
-        EXPECT_EQ(g_messages[0].title, L"Torvane");
-        EXPECT_EQ(g_messages[0].text, L"設定を保存できませんでした。");
+        EXPECT_EQ(g_messages[0].Title, L"Torvane");
+        EXPECT_EQ(g_messages[0].Text, L"設定を保存できませんでした。");
         EXPECT_EQ(GetFileAttributesW((appData + L"\\Torvane").c_str()), INVALID_FILE_ATTRIBUTES);
       } else {
         EXPECT_TRUE(g_messages.empty());

@@ -60,6 +60,35 @@ bool Ticks(const Marzul_S& saver) {
   return stepped();
 }
 
+namespace {
+
+BOOL CALLBACK AnswerIfMessageBox(HWND window, LPARAM found) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  auto* shown = reinterpret_cast<std::pair<bool, MessageBoxShown*>*>(found);
+  shown->first = true;
+  if (shown->second != nullptr) {
+    wchar_t title[128] = {};
+    wchar_t text[256] = {};
+    GetWindowTextW(window, title, 128);
+    GetDlgItemTextW(window, 0xFFFF, text, 256);
+    *shown->second = MessageBoxShown{title, text};
+  }
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+}  // namespace
+
+bool AnswerMessageBox(MessageBoxShown* shown) {
+  std::pair<bool, MessageBoxShown*> found{false, shown};
+  EnumThreadWindows(GetCurrentThreadId(), AnswerIfMessageBox, reinterpret_cast<LPARAM>(&found));
+  return found.first;
+}
+
 bool TakeQuit() {
   MSG quit;
   const bool waiting = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;

@@ -39,6 +39,15 @@ bool NextFrame(const rt::PictureBox& box);
 // false when no tick came.
 bool Ticks(const Marzul_S& saver);
 
+// A message box this thread showed: its title and text.
+struct MessageBoxShown {
+  std::wstring Title, Text;
+};
+// Answers OK to the message box this thread shows, if one shows (from a
+// timer of this thread, which the box's own modal loop dispatches); says
+// what it was. False when none shows.
+bool AnswerMessageBox(MessageBoxShown* shown = nullptr);
+
 // Whether the program's end was posted since the last call: a WM_QUIT
 // waiting (taken from the queue) or one Pump took.
 bool TakeQuit();
