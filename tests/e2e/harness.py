@@ -12,6 +12,7 @@ import collections
 import contextlib
 import ctypes
 import getpass
+import itertools
 import math
 import os
 import re
@@ -157,19 +158,16 @@ def _f32(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
-def spring_offsets(density, count, centre):
-    """Where the point of the spring motion lies from the centre (x, y) of
-    a screen, in pixels, for the first count frames: the initial position,
-    then after each step. 32-bit floats throughout, as the saver computes
-    them; the pixels rounded half to even, with the centre added first."""
+def spring_motion():
+    """The spring motion's states (x, y, vx, vy): the initial one, then one
+    after each step, without end. 32-bit floats throughout, as the saver
+    computes them."""
     anchors, stiffness = (_f32(-1.0), _f32(1.0)), (_f32(1.0), _f32(1.0))
     rest, step, mass = _f32(0.2), _f32(0.02), _f32(1.0)
     px, py, vx, vy = _f32(16 / 10), _f32(10 / 10), _f32(14 / 10), _f32(18 / 10)
     ux = uy = _f32(0.0)
-    offsets = []
-    for _ in range(count):
-        offsets.append((round(px * 20 * density + centre[0]) - centre[0],
-                        round(centre[1] - py * 20 * density) - centre[1]))
+    while True:
+        yield px, py, vx, vy
         force = []
         for anchor, k in zip(anchors, stiffness):
             length = _f32(math.sqrt((anchor - px) ** 2 + py ** 2))
@@ -181,7 +179,30 @@ def spring_offsets(density, count, centre):
         ay = _f32((force[0][1] + force[1][1]) / mass)
         vx, vy = _f32(ax * step + vx), _f32(ay * step + vy)
         px, py = _f32(vx * step + px), _f32(vy * step + py)
+
+
+def spring_offsets(density, count, centre):
+    """Where the point of the spring motion lies from the centre (x, y) of
+    a screen, in pixels, for the first count frames: the initial position,
+    then after each step; the pixels rounded half to even, with the centre
+    added first."""
+    offsets = []
+    for px, py, _, _ in itertools.islice(spring_motion(), count):
+        offsets.append((round(px * 20 * density + centre[0]) - centre[0],
+                        round(centre[1] - py * 20 * density) - centre[1]))
     return offsets
+
+
+def trajectory_digest(steps):
+    """FNV-1a over the bits of x, y, vx and vy after each of steps steps: the
+    digest tests/unit/trajectory.digest holds for the product's model."""
+    digest = 1469598103934665603
+    motion = spring_motion()
+    next(motion)
+    for state in itertools.islice(motion, steps):
+        for byte in struct.pack("<4f", *state):
+            digest = ((digest ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return digest
 
 
 def moved_area(offset, width, height):
