@@ -63,7 +63,7 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   wintest::FrameModel model(saver, kDensity);
   // Before, during (a second) and after the window above.
   for (const int stage : {0, 1, 2}) {
@@ -143,7 +143,7 @@ TEST(SaverFrames, ANewScaleNeitherMovesNorResizesIt) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   RECT before{};
   GetWindowRect(saver.hWnd(), &before);
   wintest::FrameModel model(saver, kDensity);
@@ -226,14 +226,18 @@ TEST(SaverFrames, OnlyTheSnapshotsReadTheScreen) {
   // The seam sees reads: the snapshot's.
   EXPECT_GT(g_screenReads.load(), 0) << "the load read no screen";
   g_screenReads = 0;
-  wintest::Pump(600);
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(wintest::Ticks(saver));
+  }
   EXPECT_EQ(g_screenReads.load(), 0) << "ticks read the screen";
   // A re-fit takes its snapshot again; the ticks after it read nothing.
   SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, 0);
   wintest::Pump(3000, [] { return g_screenReads.load() > 0; });
   EXPECT_GT(g_screenReads.load(), 0) << "the re-fit took no snapshot";
   g_screenReads = 0;
-  wintest::Pump(600);
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(wintest::Ticks(saver));
+  }
   EXPECT_EQ(g_screenReads.load(), 0) << "ticks after the re-fit read the screen";
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
