@@ -1,9 +1,10 @@
 // The system calls whose effects reach beyond the program's own windows
 // (the screen's device context, system flags, the settings file, the
-// pointer, the shell, the kernel's timers, the power notifications), and the
-// ones the system may refuse on a starved machine (images, memory DCs, window timers). Every use goes through this
-// table, so one place decides what the program asks of the system and a test can stand in for the
-// system when a call must fail or be observed.
+// pointer, the shell, the kernel's timers, the power notifications), and
+// those a starved machine may refuse (images, memory DCs, window timers).
+// Every use goes through this table, so one place decides what the program
+// asks of the system and a test can stand in for the system when a call
+// must fail or be observed.
 #pragma once
 
 #include <windows.h>

@@ -80,8 +80,7 @@ std::vector<std::pair<std::uint8_t, std::uint8_t>> g_facesAtTimerStart;
 
 UINT_PTR WINAPI TimerNotingFaces(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
   if (g_opening != nullptr) {
-    g_facesAtTimerStart.emplace_back(g_opening->Cmd_OK.FaceState(),
-                                     g_opening->Cmd_Can.FaceState());
+    g_facesAtTimerStart.emplace_back(g_opening->Cmd_OK.FaceState(), g_opening->Cmd_Can.FaceState());
   }
   return rt::RealSystem().SetTimer(window, id, milliseconds, proc);
 }

@@ -255,8 +255,8 @@ void ModalFormLoop(double runFor, double& shownAt, double& endedAt) {
 
 // The system's own modal loop, which knows nothing of the waitable timers.
 void MessageBoxLoop(double runFor, double& shownAt, double& endedAt) {
-  rt::Timer close([] { wintest::AnswerMessageBox(); },
-                  static_cast<UINT>(runFor), rt::TimerKind::Plain);
+  rt::Timer close([] { wintest::AnswerMessageBox(); }, static_cast<UINT>(runFor),
+                  rt::TimerKind::Plain);
   close.SetEnabled(true);
   shownAt = NowMs();
   MessageBoxW(nullptr, L"ticks", L"Torvane", MB_OK);

@@ -615,9 +615,7 @@ void LeftButton(bool down) {
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
   SendInput(1, &input, sizeof input);
-  PumpUntilHandled([&] {
-    return !ours || (down ? g_mouse.downs : g_mouse.ups) > before;
-  });
+  PumpUntilHandled([&] { return !ours || (down ? g_mouse.downs : g_mouse.ups) > before; });
 }
 
 // Press and release queued together: a scroll bar's arrow runs a loop of
@@ -643,9 +641,8 @@ void MoveMouse(POINT screen) {
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_MOVE;
   SendInput(1, &input, sizeof input);
-  PumpUntilHandled([&] {
-    return !ours || (g_mouse.last.x == screen.x && g_mouse.last.y == screen.y);
-  });
+  PumpUntilHandled(
+      [&] { return !ours || (g_mouse.last.x == screen.x && g_mouse.last.y == screen.y); });
 }
 
 }  // namespace wintest
