@@ -164,7 +164,7 @@ TEST_F(SaverWindow, ClosedByTheSystemReleasesTheScreenWithoutTouchingFlags) {
 TEST_F(SaverWindow, WhatTheSystemRefusesNeitherHangsItNorKeepsAClickFromEndingIt) {
   constexpr long long kScreen = 1024LL * 768;
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     wintest::Refusals refuse;
     bool refuseScreen = false;
     bool refusePower = false;

@@ -503,7 +503,7 @@ TEST_F(SettingsDialog, CancelAndTheCloseBoxWriteNothing) {
 // value shown, once.
 TEST_F(SettingsDialog, WhatTheSystemRefusesKeepsCancelAndOkWorking) {
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     wintest::Refusals refuse;
     bool refusePower = false;
   };
