@@ -10,7 +10,6 @@
 
 #include "button/command.h"
 #include "runtime/control.h"
-#include "runtime/display_power.h"
 #include "runtime/display_scale.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
@@ -84,7 +83,9 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void Form_ScaleChanged(const torvane::DisplayScale& from) override;
   void Form_Unload(int& cancel) override;
   void PaintLightweight(HDC dc) override;
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Form_DisplayStateChange(bool shows) override;
+  void Form_Activate() override;
+  void Form_Deactivate() override;
 
  private:
   void CreateLabel(rt::Label& label, float left, float top, float width, float height,
@@ -97,14 +98,10 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void Cmd_Can_Click();
   void lbl_URL_Click();
   void RestoreFocus();
-  void DisplayStateChanged(DWORD state);
   static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
 
   std::vector<rt::Control*> Controls_;
   std::int32_t SampleX_ = 0;
   std::int32_t SampleY_ = 0;
   HWND lastFocus_ = nullptr;
-  // The sample stops while the display is off: nobody could see it.
-  rt::DisplayPowerWatch displayPower_;
-  bool displayShows_ = true;
 };
