@@ -811,6 +811,17 @@ using wintest::kConsoleDisplayState;
 using wintest::kPowerRegistration;
 using wintest::SendDisplayState;
 
+// The system tells the display's present state at the registration: where
+// it is off as the dialog opens, the sample waits for it to come on.
+TEST_F(SettingsDialog, OpenedWhileTheDisplayIsOffTheSampleWaitsForIt) {
+  g_power.StateAtRegistration = 0;
+  Marzul_P& d = Open();
+  EXPECT_FALSE(d.Timer1.Enabled());
+  SendDisplayState(d.hWnd(), 1);
+  EXPECT_TRUE(d.Timer1.Enabled());
+  EXPECT_TRUE(SampleCheck(d).NextFrame());
+}
+
 TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas) {
   Marzul_P& d = Open();
   ASSERT_EQ(g_power.Registered, std::vector<HANDLE>{d.hWnd()});

@@ -263,6 +263,9 @@ HPOWERNOTIFY WINAPI RecordedRegister(HANDLE window, LPCGUID setting, DWORD flags
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
+  if (g_power->StateAtRegistration) {
+    SendDisplayState(static_cast<HWND>(window), *g_power->StateAtRegistration);
+  }
   return kPowerRegistration;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +178,9 @@ struct PowerCalls {
   std::vector<DWORD> Flags;
   std::vector<HPOWERNOTIFY> Unregistered;
   bool Refuse = false;  // every registration fails
+  // The display's state the system tells a window as soon as it registers
+  // (Windows does), or none.
+  std::optional<DWORD> StateAtRegistration;
 };
 // What each registration the stand-in makes is.
 inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cast<INT_PTR>(0x5150));
