@@ -97,6 +97,24 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
 
 // While the display is off no tick runs: no step, no frame. Back on, the
 // next frame is the model's next; the registration goes once, at unload.
+// The system tells the display's present state at the registration: where
+// it is already off as the saver starts, no tick runs until it comes on.
+TEST(SaverFrames, StartedWhileTheDisplayIsOffTheyWaitForIt) {
+  wintest::SystemRestorer restorer;
+  wintest::PowerCalls power;
+  wintest::RecordPowerNotifications(power);
+  power.StateAtRegistration = 0;
+  Marzul_B::Density = kDensity;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  EXPECT_FALSE(saver.Timer1.Enabled());
+  wintest::SendDisplayState(saver.hWnd(), 1);
+  EXPECT_TRUE(saver.Timer1.Enabled());
+  EXPECT_TRUE(wintest::Ticks(saver));
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+}
+
 TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   wintest::SystemRestorer restorer;
   wintest::PowerCalls power;
