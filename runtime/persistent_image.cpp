@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/system_api.h"
+
 namespace rt {
 
 PersistentImage::~PersistentImage() { Release(); }
@@ -31,7 +33,7 @@ HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** bits) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  HBITMAP bitmap = System().CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (bits != nullptr) {
     *bits = static_cast<std::uint32_t*>(pixels);
   }
@@ -45,7 +47,7 @@ bool PersistentImage::Make(int width, int height, Prepare prepare) {
   if (bitmap == nullptr) {
     return false;
   }
-  HDC dc = CreateCompatibleDC(nullptr);
+  HDC dc = System().CreateCompatibleDC(nullptr);
   if (dc == nullptr) {
     DeleteObject(bitmap);
     return false;

@@ -45,6 +45,11 @@ void PictureBox::ShowImage(PersistentImage& next) {
   Invalidate();
 }
 
+void PictureBox::ShowStill(PersistentImage& still) {
+  image_.Swap(still);
+  Invalidate();
+}
+
 void PictureBox::ClsAround(const torvane::PixelRect& keep) {
   const torvane::UncoveredStrips strips =
       torvane::StripsAround(image_.Width(), image_.Height(), keep);

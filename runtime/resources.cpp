@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "resources/resource_ids.h"
+#include "runtime/system_api.h"
 
 namespace rt {
 namespace {
@@ -86,7 +87,7 @@ HBITMAP Resampled(HBITMAP drawn, int width, int height) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  HBITMAP bitmap = System().CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (bitmap == nullptr) {
     return nullptr;
   }

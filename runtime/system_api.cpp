@@ -38,6 +38,9 @@ const SystemApi& RealSystem() {
     api.SetParent = ::SetParent;
     api.ShellExecuteW = ::ShellExecuteW;
     api.CreateWaitableTimerExW = ::CreateWaitableTimerExW;
+    api.CreateDIBSection = ::CreateDIBSection;
+    api.CreateCompatibleDC = ::CreateCompatibleDC;
+    api.SetTimer = ::SetTimer;
     api.RegisterPowerSettingNotification =
         FromUser32<decltype(api.RegisterPowerSettingNotification)>(
             "RegisterPowerSettingNotification");

@@ -1,8 +1,10 @@
 // The system calls whose effects reach beyond the program's own windows
 // (the screen's device context, system flags, the settings file, the
-// pointer, the shell, the kernel's timers, the power notifications). Every use goes through this
-// table, so one place decides what the program asks of the system and a test can stand in for the
-// system when a call must fail or be observed.
+// pointer, the shell, the kernel's timers, the power notifications), and
+// those a starved machine may refuse (images, memory DCs, window timers).
+// Every use goes through this table, so one place decides what the program
+// asks of the system and a test can stand in for the system when a call
+// must fail or be observed.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +28,9 @@ struct SystemApi {
   HWND(WINAPI* SetParent)(HWND, HWND) = nullptr;
   HINSTANCE(WINAPI* ShellExecuteW)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT) = nullptr;
   HANDLE(WINAPI* CreateWaitableTimerExW)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD) = nullptr;
+  HBITMAP(WINAPI* CreateDIBSection)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) = nullptr;
+  HDC(WINAPI* CreateCompatibleDC)(HDC) = nullptr;
+  UINT_PTR(WINAPI* SetTimer)(HWND, UINT_PTR, UINT, TIMERPROC) = nullptr;
   // Windows Vista and later; null where user32 lacks them.
   HPOWERNOTIFY(WINAPI* RegisterPowerSettingNotification)(HANDLE, LPCGUID, DWORD) = nullptr;
   BOOL(WINAPI* UnregisterPowerSettingNotification)(HPOWERNOTIFY) = nullptr;

@@ -110,7 +110,7 @@ void Timer::Restart() {
     return;
   }
   run_ = ++g_runs;
-  id_ = SetTimer(nullptr, 0, interval_, &Timer::Tick);
+  id_ = System().SetTimer(nullptr, 0, interval_, &Timer::Tick);
   RunningTimers().push_back(Running{id_, this, run_});
   if (kind_ == TimerKind::Plain) {
     return;
@@ -136,7 +136,7 @@ void Timer::Arm() {
   if (id_ != 0) {
     const auto ms = (remaining + kMicrosecondsPerMs - 1) / kMicrosecondsPerMs;
     // The same id re-arms the thread's timer.
-    SetTimer(nullptr, id_, static_cast<UINT>(std::max<std::int64_t>(ms, 1)), &Timer::Tick);
+    System().SetTimer(nullptr, id_, static_cast<UINT>(std::max<std::int64_t>(ms, 1)), &Timer::Tick);
   }
 }
 

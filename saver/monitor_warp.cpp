@@ -12,11 +12,16 @@ bool MonitorWarp::Create(HWND parent, std::function<void(const rt::MouseArgs&)> 
   return Box.Create(parent, 0, 0, 0, 0);
 }
 
-void MonitorWarp::Reshape(const torvane::MonitorScreen& screen,
-                          const rt::PersistentImage& snapshot) {
+void MonitorWarp::Reshape(const torvane::MonitorScreen& screen, rt::PersistentImage& snapshot) {
   Layout = screen;
   const torvane::PixelRect& box = Layout.Box;
   Box.MoveInPixels(box);
+  if (snapshot.Valid() &&
+      (Box.Image().Width() != box.Width || Box.Image().Height() != box.Height)) {
+    // The system refused the frame's image: the snapshot shows, still.
+    Box.ShowStill(snapshot);
+    return;
+  }
   BitBlt(Box.hDC(), 0, 0, box.Width, box.Height, snapshot.Dc(), 0, 0, SRCCOPY);
   Box.SetPictureFromImage();
   next_.Resize(box.Width, box.Height, 0, true);

@@ -21,8 +21,9 @@ class MonitorWarp {
   bool Create(HWND parent, std::function<void(const rt::MouseArgs&)> mouseDown);
 
   // Moves the box over `screen` and shows `snapshot` (the screen's size) as
-  // both the frame on show and the background the move uncovers.
-  void Reshape(const torvane::MonitorScreen& screen, const rt::PersistentImage& snapshot);
+  // both the frame on show and the background the move uncovers; where the
+  // system refuses the box an image of that size, the snapshot alone, still.
+  void Reshape(const torvane::MonitorScreen& screen, rt::PersistentImage& snapshot);
   // The next frame, centred on CopyPoint: one pass over the pixels into the
   // second image, which is then shown. A frame that would equal the one on
   // show is neither made nor shown.

@@ -10,7 +10,9 @@ scratch folder in TORVANE_TEST_WORK).
 import argparse
 import collections
 import contextlib
+import ctypes
 import getpass
+import itertools
 import math
 import os
 import re
@@ -82,6 +84,7 @@ RELAY_INCLUDE = ";".join([
 # How long Wine may take to start a program on a loaded machine, before the
 # program's own time begins.
 WINE_START_LIMIT_S = 30
+ERROR_REPORT_TITLE = "Torvane"
 
 SPI_SETSCREENSAVEACTIVE = 17
 SPI_SETSCREENSAVERRUNNING = 97
@@ -155,19 +158,16 @@ def _f32(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
-def spring_offsets(density, count, centre):
-    """Where the point of the spring motion lies from the centre (x, y) of
-    a screen, in pixels, for the first count frames: the initial position,
-    then after each step. 32-bit floats throughout, as the saver computes
-    them; the pixels rounded half to even, with the centre added first."""
+def spring_motion():
+    """The spring motion's states (x, y, vx, vy): the initial one, then one
+    after each step, without end. 32-bit floats throughout, as the saver
+    computes them."""
     anchors, stiffness = (_f32(-1.0), _f32(1.0)), (_f32(1.0), _f32(1.0))
     rest, step, mass = _f32(0.2), _f32(0.02), _f32(1.0)
     px, py, vx, vy = _f32(16 / 10), _f32(10 / 10), _f32(14 / 10), _f32(18 / 10)
     ux = uy = _f32(0.0)
-    offsets = []
-    for _ in range(count):
-        offsets.append((round(px * 20 * density + centre[0]) - centre[0],
-                        round(centre[1] - py * 20 * density) - centre[1]))
+    while True:
+        yield px, py, vx, vy
         force = []
         for anchor, k in zip(anchors, stiffness):
             length = _f32(math.sqrt((anchor - px) ** 2 + py ** 2))
@@ -179,7 +179,30 @@ def spring_offsets(density, count, centre):
         ay = _f32((force[0][1] + force[1][1]) / mass)
         vx, vy = _f32(ax * step + vx), _f32(ay * step + vy)
         px, py = _f32(vx * step + px), _f32(vy * step + py)
+
+
+def spring_offsets(density, count, centre):
+    """Where the point of the spring motion lies from the centre (x, y) of
+    a screen, in pixels, for the first count frames: the initial position,
+    then after each step; the pixels rounded half to even, with the centre
+    added first."""
+    offsets = []
+    for px, py, _, _ in itertools.islice(spring_motion(), count):
+        offsets.append((round(px * 20 * density + centre[0]) - centre[0],
+                        round(centre[1] - py * 20 * density) - centre[1]))
     return offsets
+
+
+def trajectory_digest(steps):
+    """FNV-1a over the bits of x, y, vx and vy after each of steps steps: the
+    digest tests/unit/trajectory.digest holds for the product's model."""
+    digest = 1469598103934665603
+    motion = spring_motion()
+    next(motion)
+    for state in itertools.islice(motion, steps):
+        for byte in struct.pack("<4f", *state):
+            digest = ((digest ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return digest
 
 
 def moved_area(offset, width, height):
@@ -877,8 +900,14 @@ class Harness:
 
     def probe(self, title):
         """The process_probe line for the window with this title, as a dict."""
-        out = self.helper("process_probe.exe", title)
-        return dict(re.findall(r"(\w+)=(\S+)", out))
+        return self.probes(title, 1)[0]
+
+    def probes(self, title, count):
+        """count process_probe lines, 50 ms apart from one start, as dicts
+        (one, possibly empty, when the window or its process is not found)."""
+        out = self.helper("process_probe.exe", title, "--probes", str(count))
+        lines = [line for line in out.splitlines() if "=" in line] or [""]
+        return [dict(re.findall(r"(\w+)=(\S+)", line)) for line in lines]
 
     def monitor_report(self, capture=None):
         """What monitor_probe reports: (SM_CMONITORS, virtual screen as
@@ -967,6 +996,30 @@ class Harness:
             self.save(image, name)
         return image
 
+    def dismiss_error_report(self, shot_name, alive, saver=None, timeout=5.0):
+        """Waits for the run-time error report (the message box titled
+        "Torvane"), keeps a screenshot of it once it is drawn and answers it
+        with Return. Returns (its X id or None, when it was seen, whether
+        alive() held then: the program waits for the user). With a saver
+        the timeout counts from the program's own start."""
+        box = self.wait_window(ERROR_REPORT_TITLE, saver, timeout=timeout)
+        if box is None:
+            return None, None, False
+        seen = time.monotonic()
+        waiting = alive()
+
+        def drawn(shot):
+            place = self.geometry(box)
+            if place is None:
+                return True
+            left, top, width, height = place
+            colours = shot.crop((left, top, left + width, top + height)).getcolors(maxcolors=16)
+            return colours is None or len(colours) >= 3  # more than a face and a frame
+
+        self.screenshot_when(drawn, shot_name, timeout=2.0)
+        self.xdotool("key", "Return")
+        return box, seen, waiting
+
     def screenshot_when(self, ready, name=None, timeout=5.0):
         """Screenshots until ready(shot) holds or timeout seconds pass: a
         state to check is waited for, however late a busy machine draws it.
@@ -998,6 +1051,17 @@ class Harness:
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
+    @staticmethod
+    def wait_until(ready, timeout=10.0, every=0.05):
+        """Calls ready() until it gives a true value or timeout seconds
+        pass; returns its last value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = ready()
+            if value or time.monotonic() >= deadline:
+                return value
+            time.sleep(every)
+
     def click(self, button, x=SCREEN_W // 2, y=SCREEN_H // 2):
         self.xdotool("mousemove", x, y)
         self.xdotool("click", button)
@@ -1015,6 +1079,56 @@ class Harness:
     def finish(self):
         self.cleanup()
         return self.results.finish()
+
+
+class XGeometry:
+    """Reads windows' places and sizes from the X server over one
+    connection of its own: a poll that starts no process a read."""
+
+    _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+    def __init__(self):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window that goes between two reads is an error the default
+        # handler would end this process for.
+        self._ignore = self._ERROR_HANDLER(lambda display, event: 0)
+        x.XSetErrorHandler(self._ignore)
+        self._x = x
+        self._display = x.XOpenDisplay(None)
+        self._root = x.XDefaultRootWindow(self._display)
+
+    def get(self, window):
+        """(left, top, width, height) on the root window, or None."""
+        x, d = self._x, self._display
+        root, left, top = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not x.XGetGeometry(d, window, ctypes.byref(root), ctypes.byref(left), ctypes.byref(top),
+                              ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
+            return None
+        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not x.XTranslateCoordinates(d, window, self._root, 0, 0, ctypes.byref(rx), ctypes.byref(ry),
+                                       ctypes.byref(child)):
+            return None
+        return rx.value, ry.value, w.value, h.value
+
+    def close(self):
+        self._x.XCloseDisplay(self._display)
+
+
+def read_file(path):
+    """A file's bytes, or None when there is no such file."""
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def saver_ini(density_text):

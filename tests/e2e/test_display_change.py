@@ -52,11 +52,13 @@ def watch_refit(t, saver, window, name, width, height, changed_at):
     refits = []
 
     def poll_geometry():
+        geometry = h.XGeometry()
         while time.monotonic() - changed_at < WATCH_S:
-            if t.geometry(window) == (0, 0, width, height):
+            if geometry.get(window) == (0, 0, width, height):
                 refits.append(time.monotonic() - changed_at)
-                return
+                break
             time.sleep(0.005)
+        geometry.close()
 
     poller = threading.Thread(target=poll_geometry)
     poller.start()

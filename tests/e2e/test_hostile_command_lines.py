@@ -2,13 +2,10 @@
 seconds with its documented result (a mode, an end, or the run-time error
 report for a number that does not fit), never a crash or a hang."""
 
-import os
 import subprocess
-import time
 
 import harness as h
 
-ERROR_TITLE = "Torvane"
 OVERFLOW_STATUS = 6
 
 # (name, arguments, what must happen): "ends" = ends with status 0 and no
@@ -29,22 +26,18 @@ CASES = [
 
 
 def dismiss_error_report(t, saver):
-    """Waits for the error report's window and presses its button; returns
-    whether the report was shown."""
-    window = t.wait_window(ERROR_TITLE, saver, timeout=2.0)
-    if window is None:
-        return False
-    t.save(t.screenshot(), "error-report")
-    subprocess.run(["xdotool", "key", "--window", str(window), "Return"], check=False)
-    if saver.wait_exit(1.0) is None:
-        subprocess.run(["xdotool", "mousemove", "--window", str(window), "0", "0"], check=False)
+    """Answers the error report; returns when it was seen, or None."""
+    box, seen, _ = t.dismiss_error_report("error-report", saver.alive, saver, timeout=2.0)
+    if box is not None and saver.wait_exit(1.0) is None:
+        subprocess.run(["xdotool", "mousemove", "--window", str(box), "0", "0"], check=False)
         subprocess.run(["xdotool", "key", "space"], check=False)
-    return True
+    return seen
 
 
 def one_case(t, name, args, expected):
-    saver = t.start_saver(*args, relay=False)
-    stderr_path = os.path.join(saver.folder, "stderr.txt")
+    # Traced, so that every time bound counts from the program's first call
+    # and not from Wine's start.
+    saver = t.start_saver(*args)
     if expected == "ends":
         code, elapsed, seen = t.watch_until_exit(saver, 2.0)
         saver.stop()
@@ -52,15 +45,16 @@ def one_case(t, name, args, expected):
                         code == 0 and elapsed < 2.0 and not seen,
                         "exit %s after %.2f s, seen %s" % (code, elapsed, sorted(seen)))
     elif expected == "overflow":
-        started = time.monotonic()
-        shown = dismiss_error_report(t, saver)
-        shown_after = time.monotonic() - started
+        seen = dismiss_error_report(t, saver)
+        begun = saver.program_started()
+        shown_after = seen - begun if seen is not None and begun is not None else None
         code = saver.wait_exit(3.0)
         saver.stop()
-        with open(stderr_path, "rb") as f:
-            said = f.read().decode("utf-8", "replace")
+        # The program's own error output, among the trace's lines.
+        said = "\n".join(saver.relay().messages)
         t.results.check("%s: the overflow is reported to the user within 2 s" % name,
-                        shown and shown_after < 2.0, "shown %s after %.2f s" % (shown, shown_after))
+                        shown_after is not None and shown_after < 2.0,
+                        "shown after %s s" % ("%.2f" % shown_after if shown_after is not None else "never"))
         t.results.check("%s: the program then ends with status %d" % (name, OVERFLOW_STATUS),
                         code == OVERFLOW_STATUS, "exit %s" % code)
         t.results.check("%s: the report also goes to standard error" % name, "overflow" in said, said.strip())
@@ -68,7 +62,7 @@ def one_case(t, name, args, expected):
         window = t.wait_window(h.SAVER_TITLE, saver, timeout=2.0)
         t.results.check("%s: runs the saver within 2 s" % name, window is not None)
         if window is not None:
-            time.sleep(0.3)
+            t.wait_until(lambda: saver.ticks_so_far() > 0, timeout=5, every=0.1)  # its loop takes the click
             t.click(1)
         code = saver.wait_exit(3.0)
         saver.stop()

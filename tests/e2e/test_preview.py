@@ -87,14 +87,8 @@ def bogus_handle(t):
 
 
 def dismiss_error_report(t, name, alive):
-    """Waits for the run-time error report, keeps a screenshot of it and
-    answers it with Return. Returns the MessageBox window's X id."""
-    box = t.wait_window("Torvane", timeout=5)
-    waiting = box is not None and alive()
-    if box is not None:
-        time.sleep(0.3)
-        t.screenshot("error-%s" % name.split(" (")[0].replace(" ", "-").replace("/", ""))
-        t.xdotool("key", "Return")
+    box, _, waiting = t.dismiss_error_report("error-%s" % name.split(" (")[0].replace(" ", "-").replace("/", ""),
+                                             alive)
     t.results.check("%s: shows an error report and waits for the user" % name, waiting)
     return box
 

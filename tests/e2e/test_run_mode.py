@@ -3,6 +3,7 @@ tells its own coordinates: the window, the picture it shows, what ends it
 and what does not, and the system calls around it."""
 
 import re
+import subprocess
 import time
 
 import harness as h
@@ -111,20 +112,29 @@ def check_input_ignored(t, name, saver, window):
     # Without a window manager nothing gives the saver the keyboard; the
     # system would, when it starts a saver.
     t.xdotool("windowfocus", window)
-    time.sleep(0.2)
+    focused = t.wait_until(lambda: subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                                  text=True).stdout.strip() == str(window), timeout=5)
     keys = ["a", "Escape", "Return", "space", "F1"]
     t.xdotool("key", *keys)
     for x, y in ((100, 100), (900, 700), (10, 760), (h.SCREEN_W // 2, h.SCREEN_H // 2)):
         t.xdotool("mousemove", x, y)
         time.sleep(0.1)
-    time.sleep(0.7)
+
+    def reached():
+        """The key presses and motions the trace shows reaching the saver."""
+        relay = saver.relay()
+        saver_hwnds = {c.retval for c in relay.named("CreateWindowExW", "CreateWindowExA")
+                       if c.text(2) == h.SAVER_TITLE}
+        pressed = [e for e in relay.events if e[0] == "KeyPress" and e[1] in saver_hwnds]
+        moved = [e for e in relay.events if e[0] == "MotionNotify"]
+        return pressed, moved
+
+    # Until the trace shows them handled: a busy machine may take a while.
+    t.wait_until(lambda: (lambda p, m: len(p) >= len(keys) and len(m) >= 3)(*reached()), timeout=10, every=0.5)
+    pressed, moved = reached()
     t.results.check("%s: keys and mouse movement leave it running" % name,
-                    saver.alive() and len(t.windows(h.SAVER_TITLE)) == 1)
-    relay = saver.relay()
-    saver_hwnds = {c.retval for c in relay.named("CreateWindowExW", "CreateWindowExA")
-                   if c.text(2) == h.SAVER_TITLE}
-    pressed = [e for e in relay.events if e[0] == "KeyPress" and e[1] in saver_hwnds]
-    moved = [e for e in relay.events if e[0] == "MotionNotify"]
+                    saver.alive() and len(t.windows(h.SAVER_TITLE)) == 1,
+                    "" if focused else "the window never had the focus")
     t.results.check("%s: ... and they did reach it" % name, len(pressed) >= len(keys) and len(moved) >= 3,
                     "%d key presses on its window, %d pointer motions" % (len(pressed), len(moved)))
 

@@ -97,11 +97,7 @@ class Dialog:
 
 
 def ini_value(folder):
-    path = os.path.join(folder, "Torvane.ini")
-    if not os.path.exists(path):
-        return None
-    with open(path, "rb") as f:
-        return f.read()
+    return h.read_file(os.path.join(folder, "Torvane.ini"))
 
 
 def window_and_background(t):

@@ -28,13 +28,6 @@ def stored(density):
     return h.saver_ini(density)
 
 
-def read_file(path):
-    if not os.path.exists(path):
-        return None
-    with open(path, "rb") as f:
-        return f.read()
-
-
 class Places:
     """The folders of one test: a place for logs, the user's application
     data folder and the per-user file in it."""
@@ -72,19 +65,34 @@ class Places:
         d.saver.stop()
         return d
 
-    def saver_is_still(self, folder, name):
-        """Runs /s from the folder over the desktop for two seconds; whether
-        the picture stayed the desktop exactly (density 0). Ends it with a
-        click."""
+    def saver_motion(self, folder, name):
+        """Runs /s from the folder over the desktop for two seconds, then
+        takes the desktop away so that the screen shows only the saver's
+        own picture; returns ("still" when it is the desktop exactly, as at
+        density 0, "drifts" when more than a tenth of it moved, else what
+        it showed) and the saver. Ends it with a click; the desktop comes
+        back."""
         saver = self.t.start_saver("/s", folder=folder, logs=self.logs())
         window = self.t.wait_window(h.SAVER_TITLE, saver)
-        time.sleep(2.0)
+        time.sleep(2.0)  # the two seconds of drift are the observation
+        desktop = self.t.backdrop_image
+        self.t.stop_backdrop()
         shot = self.t.screenshot(name)
-        still = window is not None and h.pixels_differing(shot, self.t.backdrop_image) == 0
+        moved = h.pixels_differing(shot, desktop)
+        total = h.SCREEN_W * h.SCREEN_H
+        if window is None:
+            motion = "no saver window"
+        elif moved == 0:
+            motion = "still"
+        elif moved > total // 10 and h.invented_colours(shot) == 0:
+            motion = "drifts"
+        else:
+            motion = "%d of %d pixels moved, %d invented" % (moved, total, h.invented_colours(shot))
         self.t.click(1)
         saver.wait_exit(3.0)
         saver.stop()
-        return still, saver
+        self.t.start_backdrop()
+        return motion, saver
 
 
 def key(t):
@@ -114,7 +122,7 @@ def any_folder_name(t, places):
                 [(c.text(0), c.text(1), c.text(2), c.text(3)) for c in calls]
                 == [("Section", key(t), " 8", h.windows_path(beside(folder)))],
                 repr(calls))
-        written[label] = read_file(beside(folder))
+        written[label] = h.read_file(beside(folder))
         r.check("%s folder: the file holds the density 8, byte for byte" % label,
                 written[label] == stored("8"), repr(written[label]))
     r.check("the file in the unspellable folder is the plain folder's, byte for byte",
@@ -122,12 +130,13 @@ def any_folder_name(t, places):
     r.check("no per-user file is made", not os.path.exists(places.per_user_folder))
 
     folder = t.new_copy(h.saver_ini("0"), name=name + " 0")
-    still, saver = places.saver_is_still(folder, "unspellable-density-0")
+    motion, saver = places.saver_motion(folder, "unspellable-density-0")
     reads = [c for c in saver.relay().named("GetPrivateProfileStringW")
              if c.text(1) == key(t) and c.text(5) == h.windows_path(beside(folder))]
     r.check("unspellable folder: the saver reads the density from Torvane.ini beside it", bool(reads),
             repr(saver.relay().named("GetPrivateProfileStringW")))
-    r.check("unspellable folder: the saver runs at the stored density 0 (the desktop holds still)", still)
+    r.check("unspellable folder: the saver runs at the stored density 0 (the desktop holds still)",
+            motion == "still", motion)
 
 
 def unwritable_program_folder(t, places):
@@ -136,7 +145,7 @@ def unwritable_program_folder(t, places):
     r = t.results
     places.set_per_user(None)
     folder = t.new_copy(h.saver_ini("0"))
-    before = read_file(beside(folder))
+    before = h.read_file(beside(folder))
     with h.read_only(folder) as refused:
         r.check("the program folder could be made read-only", refused)
         if not refused:
@@ -153,12 +162,13 @@ def unwritable_program_folder(t, places):
         r.check("... without a message box, and the dialog ends as usual",
                 not relay.named("MessageBoxW") and d.saver.exit_code == 0,
                 "%r, exit %s" % (relay.named("MessageBoxW"), d.saver.exit_code))
-        r.check("... the per-user file holds 5", read_file(places.per_user) == stored("5"),
-                repr(read_file(places.per_user)))
-        r.check("... and the file beside the program is as it was", read_file(beside(folder)) == before)
+        r.check("... the per-user file holds 5", h.read_file(places.per_user) == stored("5"),
+                repr(h.read_file(places.per_user)))
+        r.check("... and the file beside the program is as it was", h.read_file(beside(folder)) == before)
 
-        still, saver = places.saver_is_still(folder, "unwritable-after-first-ok")
-        r.check("the saver then runs at the per-user density 5 (drifts), not the 0 beside it", not still)
+        motion, saver = places.saver_motion(folder, "unwritable-after-first-ok")
+        r.check("the saver then runs at the per-user density 5 (drifts), not the 0 beside it", motion == "drifts",
+                motion)
         reads = [c for c in saver.relay().named("GetPrivateProfileStringW")
                  if c.text(1) == key(t) and c.text(5).lower().endswith("\\roaming\\torvane\\torvane.ini")]
         r.check("... reading the per-user file", bool(reads))
@@ -168,7 +178,7 @@ def unwritable_program_folder(t, places):
         r.check("second OK: the dialog read 5 and writes \" 6\" to the per-user file only",
                 len(calls) == 1 and calls[0].text(2) == " 6"
                 and calls[0].text(3).lower().endswith("\\appdata\\roaming\\torvane\\torvane.ini"), repr(calls))
-        r.check("... which holds 6", read_file(places.per_user) == stored("6"), repr(read_file(places.per_user)))
+        r.check("... which holds 6", h.read_file(places.per_user) == stored("6"), repr(h.read_file(places.per_user)))
 
         places.set_per_user(None)
         listing = sorted(os.listdir(places.app_data))
@@ -204,14 +214,14 @@ def neither_place(t, places, folder, before, listing):
         d.saver.stop()
     r.check("... and nothing is written anywhere: the file beside the program as it was, "
             "the application data folder as it was",
-            read_file(beside(folder)) == before and sorted(os.listdir(places.app_data)) == listing,
+            h.read_file(beside(folder)) == before and sorted(os.listdir(places.app_data)) == listing,
             repr(sorted(os.listdir(places.app_data))))
 
 
 def disagreeing_files(t, places):
     r = t.results
     folder = t.new_copy(h.saver_ini(" 7"))
-    before = read_file(beside(folder))
+    before = h.read_file(beside(folder))
     places.set_per_user(h.saver_ini(" 2"))
     d = places.dialog(folder)
     calls = d.write_calls()
@@ -219,11 +229,11 @@ def disagreeing_files(t, places):
             len(calls) == 1 and calls[0].text(2) == " 3"
             and calls[0].text(3).lower().endswith("\\appdata\\roaming\\torvane\\torvane.ini"), repr(calls))
     r.check("... which holds 3, the file beside the program left alone",
-            read_file(places.per_user) == stored("3") and read_file(beside(folder)) == before)
+            h.read_file(places.per_user) == stored("3") and h.read_file(beside(folder)) == before)
 
     places.set_per_user(h.saver_ini("0"))
-    still, _ = places.saver_is_still(folder, "per-user-0-beside-7")
-    r.check("per-user 0, beside 7: the saver runs at 0 (the desktop holds still)", still)
+    motion, _ = places.saver_motion(folder, "per-user-0-beside-7")
+    r.check("per-user 0, beside 7: the saver runs at 0 (the desktop holds still)", motion == "still", motion)
 
 
 def body(t):

@@ -99,7 +99,14 @@ def settings_starts(t):
         t.results.check("%s: reads the settings file before any window, touches no system flag" % name,
                         bool(reads) and (not windows or reads[0].seq < windows[0].seq) and not flag_calls(relay)
                         and not relay.named("ShowCursor"))
-    t.results.check("/c:1234 behaves as /c", plain[0] == with_handle[0], "%s / %s" % (plain[0], with_handle[0]))
+    # The same windows, made the same way, and the same settings read.
+    made = [[(c.text(1), c.text(2), c.arg(0), c.arg(3), c.arg(4), c.arg(5), c.arg(6), c.arg(7))
+             for c in started[3].named("CreateWindowExW", "CreateWindowExA")] for started in (plain, with_handle)]
+    reads = [[(c.name, c.text(0), c.text(1)) for c in started[3].named("GetPrivateProfileStringW")]
+             for started in (plain, with_handle)]
+    t.results.check("/c:1234 behaves as /c", plain[0] == with_handle[0] and bool(made[0]) and made[0] == made[1]
+                    and bool(reads[0]) and reads[0] == reads[1],
+                    "%s / %s; windows %s / %s" % (plain[0], with_handle[0], made[0][:4], made[1][:4]))
     handle_uses = [c for c in with_handle[3].calls if any(v == 1234 for v, _ in c.args)]
     t.results.check("/c:1234: the handle after the switch is ignored", not handle_uses, repr(handle_uses[:3]))
 

@@ -199,6 +199,7 @@ TEST_F(ScaledDialog, SampleFillsItsAreaAndFollowsTheMouseOverAllOfIt) {
     wintest::MoveMouse(screen);
     ASSERT_EQ(d.SampleX(), p.x);
     ASSERT_EQ(d.SampleY(), p.y);
+    ASSERT_TRUE(wintest::NextFrame(d.Display));
     const Pixels frame = wintest::OfImage(d.Display.Image());
     const int dx = w / 2 - p.x;
     const int dy = h / 2 - p.y;
@@ -438,6 +439,21 @@ Pixels SideBySide(const Pixels& left, const Pixels& right) {
   return sheet;
 }
 
+// An icon's or a pointer's width, from its mask; 0 for none.
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || GetIconInfo(icon, &info) == FALSE) {
+    return 0;
+  }
+  BITMAP mask{};
+  GetObjectW(info.hbmMask, sizeof mask, &mask);
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor != nullptr) {
+    DeleteObject(info.hbmColor);
+  }
+  return mask.bmWidth;
+}
+
 // What the system sends when the window comes onto a monitor at `dpi`: the
 // DPI, and the rectangle the window is to take there.
 void ChangeScale(HWND window, int dpi, RECT suggested) {
@@ -482,15 +498,15 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
 
     // At that scale: the controls' rectangles, the fonts, the pictures drawn
     // for it and the sample's centre.
-    for (const auto& [window, l, t, w, h] : {std::tuple{d.Display.hWnd(), 24, 24, 320, 240},
-                                             std::tuple{d.VS_Den.hWnd(), 140, 276, 29, 25},
-                                             std::tuple{d.Cmd_Can.hWnd(), 256, 276, 89, 25},
-                                             std::tuple{d.Cmd_OK.hWnd(), 256, 308, 89, 25}}) {
+    for (const auto& [window, design] : {std::pair{d.Display.hWnd(), dialoglayout::kDisplay},
+                                         std::pair{d.VS_Den.hWnd(), dialoglayout::kDensitySpinner},
+                                         std::pair{d.Cmd_Can.hWnd(), dialoglayout::kCancel},
+                                         std::pair{d.Cmd_OK.hWnd(), dialoglayout::kOk}}) {
       const RECT r = InClient(d.hWnd(), window);
-      EXPECT_EQ(r.left, there(l)) << l;
-      EXPECT_EQ(r.top, there(t)) << l;
-      EXPECT_EQ(r.right - r.left, there(w)) << l;
-      EXPECT_EQ(r.bottom - r.top, there(h)) << l;
+      EXPECT_EQ(r.left, there(design.Left)) << design.Left;
+      EXPECT_EQ(r.top, there(design.Top)) << design.Left;
+      EXPECT_EQ(r.right - r.left, there(design.Width)) << design.Left;
+      EXPECT_EQ(r.bottom - r.top, there(design.Height)) << design.Left;
     }
     LOGFONTW lf{};
     GetObjectW(d.lbl.at(0).GetFont()->Handle(other), sizeof lf, &lf);
@@ -501,6 +517,9 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
     DeleteObject(sample);
     EXPECT_EQ(d.SampleX(), there(160));
     EXPECT_EQ(d.SampleY(), there(120));
+    EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0))),
+              there(32));
+    EXPECT_EQ(IconWidth(d.lbl_URL.MouseIcon()), there(32));
     HBITMAP skin = rt::LoadSkinBitmap(rt::Skin::Normal, other);
     const Pixels normal = wintest::OfBitmap(skin);
     DeleteObject(skin);
@@ -534,14 +553,19 @@ TEST(ScaledPreview, TheStillFillsAnAreaOfItsScaledSizeExactly) {
   struct Case {
     int width, height;
   };
-  // The area the display settings give at this scale, and a larger one.
-  for (const Case c : {Case{w, h}, Case{w + 30, h + 20}}) {
+  // The area the display settings give at this scale, larger ones (the
+  // form's black beyond the still) and a smaller one (the still cut off).
+  for (const Case c : {Case{w, h}, Case{w + 30, h + 20}, Case{Scaled(200), Scaled(150)},
+                       Case{Scaled(100), Scaled(80)}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     wintest::HostArea host(c.width, c.height);
     auto preview = Marzul_B::PlacePreview(host.Area());
     ASSERT_NE(preview, nullptr);
-    wintest::Pump(200);
+    wintest::PumpUntilIdle();
     RedrawWindow(preview->hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const RECT bounds = preview->Img_Prev.Bounds();
+    EXPECT_EQ(bounds.right, c.width);
+    EXPECT_EQ(bounds.bottom, c.height);
     const Pixels shown = wintest::OfWindow(preview->hWnd());
     ASSERT_EQ(shown.Width, c.width);
     ASSERT_EQ(shown.Height, c.height);

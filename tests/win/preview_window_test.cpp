@@ -1,10 +1,10 @@
 // code pages: 1252
 // The preview placed inside a host window of this process (Wine shows a
-// child window's pixels only when both live in one process).
+// child window's pixels only when both live in one process); what it shows
+// at each scale, 96 DPI included, is display_scale_test's.
 #include <gtest/gtest.h>
 
 #include "preview/marzul_r.h"
-#include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
@@ -12,14 +12,6 @@
 namespace {
 
 using wintest::HostArea;
-
-// What the preview shows, read through a copy of its window's pixels.
-COLORREF Shown(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return c;
-}
 
 TEST(PreviewWindow, FillsTheHostAreaAsAChildTitledPreviewWindow) {
   HostArea host(152, 112);
@@ -40,40 +32,6 @@ TEST(PreviewWindow, FillsTheHostAreaAsAChildTitledPreviewWindow) {
   GetWindowRect(host.Area(), &area);
   GetWindowRect(preview->hWnd(), &form);
   EXPECT_TRUE(EqualRect(&area, &form));
-}
-
-TEST(PreviewWindow, ShowsTheStillAtItsOwnSize) {
-  // The still itself, to compare with.
-  HBITMAP still = rt::LoadPreviewBitmap();
-  ASSERT_NE(still, nullptr);
-  HDC stillDc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(stillDc, still);
-  struct Case {
-    int width, height;
-  };
-  for (const Case c : {Case{152, 112}, Case{200, 150}, Case{100, 80}}) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    HostArea host(c.width, c.height);
-    auto preview = Marzul_B::PlacePreview(host.Area());
-    ASSERT_NE(preview, nullptr);
-    wintest::Pump(200);
-    RedrawWindow(preview->hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    const RECT bounds = preview->Img_Prev.Bounds();
-    EXPECT_EQ(bounds.right, c.width);
-    EXPECT_EQ(bounds.bottom, c.height);
-    // Inside the still's 152 x 112 the picture shows, unscaled; beyond it
-    // the form's black.
-    for (int y = 0; y < c.height; y += 3) {
-      for (int x = 0; x < c.width; x += 3) {
-        const COLORREF p = Shown(preview->hWnd(), x, y);
-        const COLORREF expected = (x >= 152 || y >= 112) ? RGB(0, 0, 0) : GetPixel(stillDc, x, y);
-        ASSERT_EQ(p, expected) << x << "," << y;
-      }
-    }
-  }
-  SelectObject(stillDc, old);
-  DeleteDC(stillDc);
-  DeleteObject(still);
 }
 
 TEST(PreviewWindow, GoesWithTheHostsArea) {

@@ -79,7 +79,7 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   wintest::FrameModel model(saver, kDensity);
   // Before, during (a second) and after the windows above.
   for (const int stage : {0, 1, 2}) {
@@ -113,6 +113,24 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
 
 // While the display is off no tick runs: no step, no frame. Back on, the
 // next frame is the model's next; the registration goes once, at unload.
+// The system tells the display's present state at the registration: where
+// it is already off as the saver starts, no tick runs until it comes on.
+TEST(SaverFrames, StartedWhileTheDisplayIsOffTheyWaitForIt) {
+  wintest::SystemRestorer restorer;
+  wintest::PowerCalls power;
+  wintest::RecordPowerNotifications(power);
+  power.StateAtRegistration = 0;
+  Marzul_B::Density = kDensity;
+  Marzul_S saver;
+  ASSERT_TRUE(saver.Load());
+  EXPECT_FALSE(saver.Timer1.Enabled());
+  wintest::SendDisplayState(saver.hWnd(), 1);
+  EXPECT_TRUE(saver.Timer1.Enabled());
+  EXPECT_TRUE(wintest::Ticks(saver));
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+}
+
 TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   wintest::SystemRestorer restorer;
   wintest::PowerCalls power;
@@ -159,7 +177,7 @@ TEST(SaverFrames, ANewScaleNeitherMovesNorResizesIt) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   RECT before{};
   GetWindowRect(saver.hWnd(), &before);
   wintest::FrameModel model(saver, kDensity);
@@ -242,15 +260,20 @@ TEST(SaverFrames, OnlyTheSnapshotsReadTheScreen) {
   // The seam sees reads: the snapshot's.
   EXPECT_GT(g_screenReads.load(), 0) << "the load read no screen";
   g_screenReads = 0;
-  wintest::Pump(600);
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(wintest::Ticks(saver));
+  }
   EXPECT_EQ(g_screenReads.load(), 0) << "ticks read the screen";
   // A re-fit to the same monitors takes its snapshots from the desktop it
   // kept, which covers them all: it reads nothing of the screen (which
   // shows the saver there); nor do the ticks after it.
   SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, 0);
-  wintest::Pump(600);
+  // The re-fit is made on the tick after the message.
+  ASSERT_TRUE(wintest::Ticks(saver));
   EXPECT_EQ(g_screenReads.load(), 0) << "the re-fit read what its kept desktop covers";
-  wintest::Pump(600);
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(wintest::Ticks(saver));
+  }
   EXPECT_EQ(g_screenReads.load(), 0) << "ticks after the re-fit read the screen";
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());

@@ -48,14 +48,14 @@ class BlankBand {
   HWND window_ = nullptr;
 };
 
-// Sampled pixels of the primary's frame that are not the desktop in place.
-int MisplacedPixels(const Marzul_S& saver, int width, int height) {
+// Sampled pixels of the image's top-left width x height that are not the
+// desktop in place; the first few are reported.
+int MisplacedPixels(const rt::PersistentImage& image, int width, int height) {
   int wrong = 0;
   for (int y = 0; y < height; y += 7) {
     for (int x = 0; x < width; x += 7) {
-      if (saver.Display.Image().PixelAt(x, y) != wintest::CoordinateColour(x, y) && ++wrong <= 5) {
-        ADD_FAILURE() << "pixel " << x << "," << y << " shows "
-                      << saver.Display.Image().PixelAt(x, y);
+      if (image.PixelAt(x, y) != wintest::CoordinateColour(x, y) && ++wrong <= 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " shows " << image.PixelAt(x, y);
       }
     }
   }
@@ -69,7 +69,7 @@ class SaverModeChange : public testing::Test {
   void SetUp() override {
     Marzul_B::Density = 0;
     ASSERT_TRUE(saver.Load());
-    wintest::Pump(300);
+    ASSERT_TRUE(wintest::Ticks(saver));
   }
 
   wintest::Backdrop backdrop{0, 0, 1280, 1024};
@@ -108,20 +108,10 @@ TEST_F(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
     // The snapshot of a re-fit is the desktop the saver kept where it
     // covered the screen. The system shrank the backdrop with the screen,
     // so after the screen grows back only that part is the desktop.
-    int wrong = 0;
-    for (int y = 0; y < 768; y += 7) {
-      for (int x = 0; x < 1024; x += 7) {
-        const COLORREF desktop = wintest::CoordinateColour(x, y);
-        if ((saver.Display.Image().PixelAt(x, y) != desktop ||
-             saver.Display.Picture().PixelAt(x, y) != desktop) &&
-            ++wrong <= 5) {
-          ADD_FAILURE() << "pixel " << x << "," << y << " shows "
-                        << saver.Display.Image().PixelAt(x, y);
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(MisplacedPixels(saver.Display.Image(), 1024, 768), 0) << "the frame";
+    EXPECT_EQ(MisplacedPixels(saver.Display.Picture(), 1024, 768), 0) << "the snapshot";
     EXPECT_TRUE(saver.Timer1.Enabled());
+    EXPECT_TRUE(wintest::Ticks(saver)) << "it keeps ticking";
   }
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
@@ -142,17 +132,13 @@ TEST_F(SaverModeChange, RefitsWithoutTheMessage) {
       saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WithoutDisplayChange)));
   ASSERT_TRUE(SetMode(1024, 768));
   // Ten ticks between looks, 200 ms; a busy machine's timer may be slower.
+  EXPECT_TRUE(RefittedTo(saver, 1024));
   RECT r{};
-  const DWORD deadline = GetTickCount() + 3000;
-  do {
-    wintest::Pump(20);
-    GetWindowRect(saver.hWnd(), &r);
-  } while (r.right - r.left != 1024 && GetTickCount() < deadline);
-  wintest::Pump(200);
+  GetWindowRect(saver.hWnd(), &r);
   EXPECT_EQ(r.right - r.left, 1024);
   EXPECT_EQ(r.bottom - r.top, 768);
   EXPECT_EQ(saver.Display.Image().Width(), 1024);
-  EXPECT_EQ(MisplacedPixels(saver, 1024, 768), 0);
+  EXPECT_EQ(MisplacedPixels(saver.Display.Image(), 1024, 768), 0);
   EXPECT_TRUE(SetMode(1280, 1024));
   SetWindowLongPtrW(saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saverProc));
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
@@ -236,13 +222,8 @@ TEST_F(SaverModeChange, TheMotionGoesOnThroughTheChange) {
     }
     ASSERT_EQ(r.right - r.left, 1024) << "no tick re-fitted";
     EXPECT_EQ(model.Mismatches(saver), 0) << "the tick of the re-fit";
-    int black = 0;
-    for (int y = 0; y < 768; y += 7) {
-      for (int x = 0; x < 1024; x += 7) {
-        black += saver.Display.Picture().PixelAt(x, y) != wintest::CoordinateColour(x, y) ? 1 : 0;
-      }
-    }
-    EXPECT_EQ(black, 0) << "the snapshot took what the system had not repainted";
+    EXPECT_EQ(MisplacedPixels(saver.Display.Picture(), 1024, 768), 0)
+        << "the snapshot took what the system had not repainted";
     for (int i = 0; i < 20; ++i) {
       tick();
     }

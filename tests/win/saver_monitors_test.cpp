@@ -153,7 +153,7 @@ TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
   Marzul_B::Density = 0;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
-  wintest::Pump(200);
+  wintest::PumpUntilIdle();
   // A frame equal to the last is neither made nor shown: each box keeps
   // the very image the load showed.
   std::vector<HDC> shown;
@@ -161,7 +161,9 @@ TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
     shown.push_back(saver.DisplayOn(i).hDC());
   }
   const float startX = saver.Springs().PosX;
-  wintest::Pump(1000);
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(wintest::Ticks(saver)) << "no tick stepped the model";
+  }
   EXPECT_NE(saver.Springs().PosX, startX) << "no tick stepped the model";
   for (std::size_t i = 0; i < kMonitors.size(); ++i) {
     const torvane::PixelRect& m = kMonitors[i];
@@ -183,7 +185,7 @@ TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(200);
+  wintest::PumpUntilIdle();
   saver.Timer1_Timer();
   for (std::size_t i = 0; i < kMonitors.size(); ++i) {
     const torvane::PixelRect& m = kMonitors[i];
@@ -202,7 +204,9 @@ TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
   }
 
   saver.Timer1.SetEnabled(true);
-  wintest::Pump(1500);
+  for (int i = 0; i < 75; ++i) {
+    ASSERT_TRUE(wintest::Ticks(saver)) << "the timer did not tick";
+  }
   saver.Timer1.SetEnabled(false);
   EXPECT_NE(saver.Springs().PixelX, kMonitors[0].Width / 2 + 96) << "the timer did not tick";
   for (std::size_t i = 0; i < kMonitors.size(); ++i) {
@@ -228,7 +232,7 @@ TEST_F(SaverOnTwoMonitors, AClickOnTheSecondMonitorEndsItAndReleasesTheScreenOnc
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   const HDC screen = saver.ScreenDC();
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   SendMessageW(saver.DisplayOn(1).hWnd(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
   EXPECT_FALSE(saver.Loaded());
   EXPECT_EQ(calls_.ReleaseDc, 1);

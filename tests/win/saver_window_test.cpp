@@ -13,6 +13,7 @@ namespace {
 
 // A colour no coordinate picture of the screen's size holds.
 constexpr COLORREF kSentinel = RGB(255, 0, 255);
+constexpr RECT kWholeScreen{0, 0, 1024, 768};
 
 wintest::ScreenAndFlagCalls g_calls;
 
@@ -66,7 +67,7 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   saver.Timer1_Timer();
   // Centred on (608, 324): the picture moves 96 left and 60 down.
   EXPECT_EQ(At(saver, 100, 100), wintest::CoordinateColour(196, 40));
@@ -91,7 +92,7 @@ TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   Marzul_B::Density = 0;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();
   // A frame equal to the last is neither made nor shown: the image on show
   // stays the very one the load showed.
   const HDC shown = saver.Display.hDC();
@@ -128,7 +129,7 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
     Marzul_S saver;
     ASSERT_TRUE(saver.Load());
     const HDC screen = saver.ScreenDC();
-    wintest::Pump(100);
+    wintest::PumpUntilIdle();
     // Keys and movement do nothing.
     SendMessageW(saver.Display.hWnd(), WM_KEYDOWN, VK_SPACE, 0);
     SendMessageW(saver.Display.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
@@ -155,18 +156,95 @@ TEST_F(SaverWindow, ClosedByTheSystemReleasesTheScreenWithoutTouchingFlags) {
   EXPECT_TRUE(g_calls.Spi.empty());
 }
 
-TEST_F(SaverWindow, WithoutTheScreenItStillShowsTicksAndEndsOnAClick) {
-  g_calls.RefuseDc = true;
-  Marzul_B::Density = 3;
-  Marzul_S saver;
-  ASSERT_TRUE(saver.Load());
-  EXPECT_TRUE(IsWindowVisible(saver.hWnd()));
-  wintest::Pump(300);
-  EXPECT_TRUE(saver.Timer1.Enabled());
-  EXPECT_NE(saver.Springs().PixelX, 608);  // the model went on stepping
-  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
-  EXPECT_FALSE(saver.Loaded());
-  EXPECT_EQ(g_calls.ReleaseDc, 0);
+// What the system may refuse the saver: its images (every one the size of
+// the screen, or those after the first few), the memory DCs they need, the
+// screen's DC, its timer, the display's power notifications. In each case
+// it covers the screen, a click ends it and the flags end as a test run's
+// do; where it cannot make its frames, the desktop shows still.
+TEST_F(SaverWindow, WhatTheSystemRefusesNeitherHangsItNorKeepsAClickFromEndingIt) {
+  constexpr long long kScreen = 1024LL * 768;
+  struct Case {
+    const char* name = nullptr;
+    wintest::Refusals refuse;
+    bool refuseScreen = false;
+    bool refusePower = false;
+    bool steps = true;          // the model goes on stepping
+    bool desktopStill = false;  // the screen shows the desktop in place
+  };
+  // Without a snapshot there is nothing to show but the window's colour.
+  const Case cases[] = {
+      {"no image the size of the screen", {.ImagePixels = kScreen}},
+      {"only the snapshot", {.ImagePixels = kScreen, .ImagesGranted = 1}, false, false, true, true},
+      {"no frame on show but the snapshot",
+       {.ImagePixels = kScreen, .ImagesGranted = 2},
+       false,
+       false,
+       true,
+       true},
+      {"no image for the next frame",
+       {.ImagePixels = kScreen, .ImagesGranted = 3},
+       false,
+       false,
+       true,
+       true},
+      {"no memory DC", {.MemoryDcs = true}},
+      {"no timer", {.Timers = true}, false, false, false, true},
+      {"no screen DC", {}, true},
+      {"no power notification", {}, false, true},
+  };
+  const auto desktopShows = [] {
+    HDC screen = GetDC(nullptr);
+    bool same = true;
+    for (int y = 5; y < 768 && same; y += 97) {
+      for (int x = 3; x < 1024 && same; x += 101) {
+        same = GetPixel(screen, x, y) == wintest::CoordinateColour(x, y);
+      }
+    }
+    ReleaseDC(nullptr, screen);
+    return same;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wintest::RecordScreenAndFlags(g_calls);
+    g_calls.RefuseDc = c.refuseScreen;
+    wintest::PowerCalls power;
+    wintest::RecordPowerNotifications(power);
+    power.Refuse = c.refusePower;
+    wintest::Refusals refusals = c.refuse;
+    wintest::RefuseImagesAndTimers(refusals);
+    Marzul_B::Density = 3;
+    wintest::TakeQuit();
+    Marzul_S saver;
+    ASSERT_TRUE(saver.Load());
+    EXPECT_TRUE(IsWindowVisible(saver.hWnd()));
+    RECT r{};
+    GetWindowRect(saver.hWnd(), &r);
+    EXPECT_TRUE(EqualRect(&r, &kWholeScreen) != FALSE);
+    EXPECT_TRUE(saver.Timer1.Enabled());
+    if (c.steps) {
+      wintest::Pump(10000, [&] { return saver.Springs().PixelX != 608; });
+      EXPECT_NE(saver.Springs().PixelX, 608) << "the model went on stepping";
+    } else {
+      wintest::Pump(300);  // the time in which ticks would have stepped it
+      EXPECT_EQ(saver.Springs().PixelX, 608);
+    }
+    if (c.desktopStill) {
+      EXPECT_EQ(At(saver, 100, 100), wintest::CoordinateColour(100, 100)) << "a frame moved";
+      wintest::Pump(10000, desktopShows);
+      EXPECT_TRUE(desktopShows());
+      const HWND shown = WindowFromPoint(POINT{512, 384});
+      EXPECT_TRUE(shown == saver.hWnd() || IsChild(saver.hWnd(), shown)) << "the saver covers it";
+    }
+    wintest::ClickAt(POINT{512, 384});
+    wintest::Pump(10000, [&] { return !saver.Loaded(); });
+    EXPECT_FALSE(saver.Loaded());
+    EXPECT_EQ(g_calls.ReleaseDc, c.refuseScreen ? 0 : 1);
+    ASSERT_EQ(g_calls.Spi.size(), 1U);
+    EXPECT_EQ(g_calls.Spi[0], (std::pair<UINT, UINT>(17, 1)));
+    EXPECT_EQ(power.Unregistered.size(), c.refusePower ? 0U : 1U);
+    EXPECT_TRUE(wintest::TakeQuit());
+    rt::System() = rt::RealSystem();
+  }
 }
 
 // The layout here stays one monitor: the saver must re-fit to it in place,
@@ -175,7 +253,7 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   Marzul_B::Density = 0;
   Marzul_S saver;
   ASSERT_TRUE(saver.Load());
-  wintest::Pump(200);
+  wintest::PumpUntilIdle();
   // At density 0 no tick touches the frame on show: only the re-fit, which
   // shows its new snapshot, takes this colour away.
   saver.Display.Image().Fill(RECT{0, 0, 1024, 768}, kSentinel);
@@ -199,8 +277,8 @@ TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
       ASSERT_EQ(At(saver, x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
     }
   }
-  wintest::Pump(500);
   EXPECT_TRUE(saver.Timer1.Enabled());
+  EXPECT_TRUE(wintest::Ticks(saver)) << "it runs on";
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
   EXPECT_EQ(g_calls.ReleaseDc, 1);

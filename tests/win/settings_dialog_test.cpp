@@ -63,41 +63,33 @@ BOOL WINAPI ChosenCursorPos(LPPOINT point) {
 // --- Message boxes: answered by a timer of this thread, which their own
 // modal loop dispatches.
 
-struct Message {
-  std::wstring title, text;
-};
-std::vector<Message> g_messages;
-
-BOOL CALLBACK AnswerMessageBox(HWND window, LPARAM) {
-  wchar_t className[32] = {};
-  GetClassNameW(window, className, 32);
-  if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) {
-    return TRUE;
-  }
-  wchar_t title[128] = {};
-  wchar_t text[256] = {};
-  GetWindowTextW(window, title, 128);
-  GetDlgItemTextW(window, 0xFFFF, text, 256);
-  g_messages.push_back({title, text});
-  PostMessageW(window, WM_COMMAND, IDOK, 0);
-  return FALSE;
-}
+std::vector<wintest::MessageBoxShown> g_messages;
 
 void CALLBACK LookForMessageBox(HWND, UINT, UINT_PTR, DWORD) {
-  EnumThreadWindows(GetCurrentThreadId(), AnswerMessageBox, 0);
+  wintest::MessageBoxShown shown;
+  if (wintest::AnswerMessageBox(&shown)) {
+    g_messages.push_back(shown);
+  }
+}
+
+// The dialog Open is loading, and both buttons' face states at each timer
+// start while it loads (OK's, Cancel's): a button's initialisation starts
+// its pointer watch.
+const Marzul_P* g_opening = nullptr;
+std::vector<std::pair<std::uint8_t, std::uint8_t>> g_facesAtTimerStart;
+
+UINT_PTR WINAPI TimerNotingFaces(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+  if (g_opening != nullptr) {
+    g_facesAtTimerStart.emplace_back(g_opening->Cmd_OK.FaceState(), g_opening->Cmd_Can.FaceState());
+  }
+  return rt::RealSystem().SetTimer(window, id, milliseconds, proc);
 }
 
 // --- Real input, through the system's input queue -------------------------
 
 using wintest::MoveMouse;
 
-void LeftButton(bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input, sizeof input);
-  wintest::PumpUntilIdle(150);
-}
+using wintest::LeftButton;
 
 POINT ScreenPoint(HWND window, int x, int y) {
   POINT p{x, y};
@@ -105,17 +97,7 @@ POINT ScreenPoint(HWND window, int x, int y) {
   return p;
 }
 
-// Press and release queued together: a scroll bar's arrow runs a loop of
-// its own until the release arrives.
-void ClickAt(POINT screen) {
-  MoveMouse(screen);
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, inputs, sizeof(INPUT));
-  wintest::PumpUntilIdle(150);
-}
+using wintest::ClickAt;
 
 POINT CentreOf(HWND window) {
   RECT r{};
@@ -157,9 +139,9 @@ class SettingsDialog : public testing::Test {
 
   void TearDown() override {
     dialog_.reset();
-    wintest::Pump(50);  // the program's end posted by the last form is not ours
-    MSG quit;
-    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    // The program's end posted by the last form is not ours.
+    wintest::PumpUntilHandled([] { return true; });
+    wintest::TakeQuit();
   }
 
   // Start-up reads the file, then the dialog loads and shows; the pointer
@@ -169,11 +151,21 @@ class SettingsDialog : public testing::Test {
     Marzul_B::LoadDensity();
     rt::System().GetCursorPos = ChosenCursorPos;
     dialog_ = std::make_unique<Marzul_P>();
+    g_opening = dialog_.get();
     EXPECT_TRUE(dialog_->Load());
+    g_opening = nullptr;
     rt::System().GetCursorPos = rt::RealSystem().GetCursorPos;
     dialog_->Show();
     SetForegroundWindow(dialog_->hWnd());
-    wintest::Pump(300);
+    // Until it is in front and on the screen: the sample's first frame
+    // shows there (where it has one).
+    const auto shown = [this] {
+      const rt::PersistentImage& image = dialog_->Display.Image();
+      return GetForegroundWindow() == dialog_->hWnd() &&
+             (!image.Valid() ||
+              ScreenPixel(ScreenPoint(dialog_->Display.hWnd(), 10, 10)) == image.PixelAt(10, 10));
+    };
+    wintest::PumpUntilHandled(shown);
     return *dialog_;
   }
 
@@ -334,7 +326,14 @@ TEST_F(SettingsDialog, BackgroundIsTheGradientRightAcrossTheClientArea) {
 }
 
 TEST_F(SettingsDialog, ButtonsAreInitialisedOkFirst) {
+  g_facesAtTimerStart.clear();
+  rt::System().SetTimer = TimerNotingFaces;
   Marzul_P& d = Open();
+  const auto first = std::find_if(g_facesAtTimerStart.begin(), g_facesAtTimerStart.end(),
+                                  [](const auto& faces) { return faces.first || faces.second; });
+  ASSERT_NE(first, g_facesAtTimerStart.end()) << "no button was initialised while loading";
+  EXPECT_EQ(*first, (std::pair<std::uint8_t, std::uint8_t>(torvane::StateNormal, 0)))
+      << "when the first pointer watch started";
   const auto& controls = d.Controls();
   const auto at = [&](const rt::Control* c) {
     return std::find(controls.begin(), controls.end(), c) - controls.begin();
@@ -353,7 +352,7 @@ TEST_F(SettingsDialog, TabWalksTheButtonsAndTheSpinnerAndTheFocusedButtonIsSelec
   for (const HWND next : order) {
     MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     IsDialogMessageW(d.hWnd(), &tab);
-    wintest::Pump(50);
+    wintest::PumpUntilHandled([] { return true; });
     EXPECT_EQ(GetFocus(), next);
   }
   EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateSelected);
@@ -375,6 +374,27 @@ TEST_F(SettingsDialog, TabWalksTheButtonsAndTheSpinnerAndTheFocusedButtonIsSelec
 }
 
 // --- The spinner --------------------------------------------------------------
+
+// Another window taking the activation and giving it back leaves the focus
+// on the control that had it, as in a dialog.
+TEST_F(SettingsDialog, ActivatedAgainTheFocusGoesBackToTheControlThatHadIt) {
+  Marzul_P& d = Open();
+  wintest::PlainForm other;
+  ASSERT_TRUE(other.Load());
+  other.Show();
+  const auto activate = [](HWND window) {
+    SetForegroundWindow(window);
+    wintest::PumpUntilHandled([window] { return GetForegroundWindow() == window; });
+  };
+  for (const HWND had : {d.Cmd_Can.hWnd(), d.VS_Den.hWnd(), d.Cmd_OK.hWnd()}) {
+    SetFocus(had);
+    activate(other.hWnd());
+    ASSERT_EQ(GetForegroundWindow(), other.hWnd());
+    EXPECT_FALSE(IsChild(d.hWnd(), GetFocus()));
+    activate(d.hWnd());
+    EXPECT_EQ(GetFocus(), had);
+  }
+}
 
 TEST_F(SettingsDialog, DownArrowRaisesUpArrowLowersWithinOneToTen) {
   Marzul_P& d = Open();
@@ -477,6 +497,51 @@ TEST_F(SettingsDialog, CancelAndTheCloseBoxWriteNothing) {
   }
 }
 
+// What the system may refuse the dialog: its pictures (every image, or
+// every memory DC they need), its timer, the display's power notifications.
+// It opens all the same, Cancel ends it writing nothing and OK saves the
+// value shown, once.
+TEST_F(SettingsDialog, WhatTheSystemRefusesKeepsCancelAndOkWorking) {
+  struct Case {
+    const char* name = nullptr;
+    wintest::Refusals refuse;
+    bool refusePower = false;
+  };
+  const Case cases[] = {
+      {"no image", {.ImagePixels = 1}},
+      {"no memory DC", {.MemoryDcs = true}},
+      {"no timer", {.Timers = true}},
+      {"no power notification", {}, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (ok ? ", OK" : ", Cancel"));
+      files_.writes.clear();
+      wintest::RecordPowerNotifications(g_power);
+      g_power.Refuse = c.refusePower;
+      wintest::Refusals refusals = c.refuse;
+      wintest::RefuseImagesAndTimers(refusals);
+      Marzul_P& d = Open();
+      EXPECT_TRUE(IsWindowVisible(d.hWnd()));
+      EXPECT_EQ(DenText(), L"3");
+      const UINT_PTR answerer = SetTimer(nullptr, 0, 100, LookForMessageBox);
+      ClickAt(CentreOf((ok ? d.Cmd_OK : d.Cmd_Can).hWnd()));
+      wintest::Pump(10000, [&] { return !d.Loaded(); });
+      KillTimer(nullptr, answerer);
+      EXPECT_FALSE(d.Loaded());
+      const auto writes = ValueWrites();
+      ASSERT_EQ(writes.size(), ok ? 1U : 0U);
+      if (ok) {
+        EXPECT_EQ(writes[0].value, L" 3");
+      }
+      EXPECT_TRUE(g_messages.empty());
+      EXPECT_EQ(g_power.Unregistered.size(), c.refusePower ? 0U : 1U);
+      TearDown();
+      DeleteFileW(iniPath_.c_str());
+    }
+  }
+}
+
 TEST_F(SettingsDialog, WithoutASettingsFileTheSpinnerShowsThreeAndOkWritesThree) {
   Marzul_P& d = Open();
   EXPECT_EQ(DenText(), L"3");
@@ -495,6 +560,8 @@ TEST_F(SettingsDialog, APressDraggedOffOkAndReleasedOutsideDoesNotSave) {
   LeftButton(true);
   EXPECT_EQ(d.Cmd_OK.LastPicture(), torvane::Picture::Pressed);
   MoveMouse(ScreenPoint(d.hWnd(), 60, 340));
+  // The button's pointer watch tells it the pointer left.
+  wintest::Pump(10000, [&] { return d.Cmd_OK.LastPicture() != torvane::Picture::Pressed; });
   LeftButton(false);
   wintest::Pump(300);
   EXPECT_TRUE(d.Loaded());
@@ -557,8 +624,8 @@ TEST_F(SettingsDialog, WhereTheProgramsFolderRefusesTheFileTheUsersFolderTakesIt
       EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
       if (usersFolderRefuses) {
         ASSERT_EQ(g_messages.size(), 1U);
-        EXPECT_EQ(g_messages[0].title, L"Torvane");
-        EXPECT_EQ(g_messages[0].text, L"設定を保存できませんでした。");
+        EXPECT_EQ(g_messages[0].Title, L"Torvane");
+        EXPECT_EQ(g_messages[0].Text, L"設定を保存できませんでした。");
         EXPECT_EQ(GetFileAttributesW((appData + L"\\Torvane").c_str()), INVALID_FILE_ATTRIBUTES);
       } else {
         EXPECT_TRUE(g_messages.empty());
@@ -664,15 +731,8 @@ class SampleCheck {
     return ::testing::AssertionSuccess();
   }
 
-  // Waits for the sample's timer to draw a frame after this call: each tick
-  // redraws every pixel of the box, so a pixel marked here is drawn over.
-  bool NextFrame() const {
-    const rt::PersistentImage& image = d_.Display.Image();
-    const COLORREF mark = image.PixelAt(0, 0) ^ 0xFFFFFF;
-    image.Fill(RECT{0, 0, 1, 1}, mark);
-    wintest::Pump(10000, [&image, mark] { return image.PixelAt(0, 0) != mark; });
-    return image.PixelAt(0, 0) != mark;
-  }
+  // Waits for the sample's timer to draw a frame after this call.
+  bool NextFrame() const { return wintest::NextFrame(d_.Display); }
 
  private:
   const Marzul_P& d_;
@@ -751,14 +811,25 @@ using wintest::kConsoleDisplayState;
 using wintest::kPowerRegistration;
 using wintest::SendDisplayState;
 
+// The system tells the display's present state at the registration: where
+// it is off as the dialog opens, the sample waits for it to come on.
+TEST_F(SettingsDialog, OpenedWhileTheDisplayIsOffTheSampleWaitsForIt) {
+  g_power.StateAtRegistration = 0;
+  Marzul_P& d = Open();
+  EXPECT_FALSE(d.Timer1.Enabled());
+  SendDisplayState(d.hWnd(), 1);
+  EXPECT_TRUE(d.Timer1.Enabled());
+  EXPECT_TRUE(SampleCheck(d).NextFrame());
+}
+
 TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas) {
   Marzul_P& d = Open();
   ASSERT_EQ(g_power.Registered, std::vector<HANDLE>{d.hWnd()});
   EXPECT_TRUE(IsEqualGUID(g_power.Settings.at(0), kConsoleDisplayState));
   EXPECT_EQ(g_power.Flags.at(0), static_cast<DWORD>(DEVICE_NOTIFY_WINDOW_HANDLE));
   MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
-  wintest::Pump(100);
   const SampleCheck sample(d);
+  ASSERT_TRUE(sample.NextFrame());
   ASSERT_TRUE(sample.ShiftedBy(-90, 80));
 
   // Off: the point still follows the mouse, but no frame is drawn for it.
@@ -772,7 +843,7 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
 
   // Dimmed still shows the pictures, so they move; off stops them again.
   SendDisplayState(d.hWnd(), 2);
-  wintest::Pump(100);
+  EXPECT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(60, 20));
   SendDisplayState(d.hWnd(), 0);
   MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
@@ -781,8 +852,8 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
 
   // On: the next frame is the one for the point as it is now.
   SendDisplayState(d.hWnd(), 1);
-  wintest::Pump(100);
   EXPECT_TRUE(d.Timer1.Enabled());
+  EXPECT_TRUE(sample.NextFrame());
   EXPECT_TRUE(sample.ShiftedBy(-90, 80));
 
   // The registration is released once, at unload, and not again when the

@@ -174,8 +174,8 @@ TEST_F(SettingsFile, WritesTheKeyAsCodePage932BytesOnEverySystemCodePage) {
   EXPECT_EQ(files_.writes[0].section, L"Section");
   EXPECT_EQ(files_.writes[0].key, wintest::DensityKeyOnThisSystem());
   EXPECT_EQ(files_.writes[0].value, L" 3");
-  const std::string bytes = wintest::ReadFileBytes(files_.ProgramIni());
-  EXPECT_TRUE(bytes == DensityFile("3") || bytes == DensityFile(" 3")) << bytes;
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  EXPECT_EQ(wintest::ReadFileBytes(files_.ProgramIni()), DensityFile(wine ? "3" : " 3"));
   EXPECT_EQ(LoadedDensity(), 3);
 
   EXPECT_TRUE(Marzul_B::WriteIniString("Section", torvane::kDensityKey, " 8", files_.ProgramIni()));
@@ -202,6 +202,7 @@ TEST_F(SettingsFile, SaveGoesWhereItCanBeWrittenAndRead) {
     bool appDataNamed;
     std::string perUserBefore;  // empty: no per-user file
     Where lands;
+    bool folderInPlaceOfPerUserFile = false;
   };
   const Case cases[] = {
       {"a normal install", true, true, true, "", kBeside},
@@ -212,11 +213,13 @@ TEST_F(SettingsFile, SaveGoesWhereItCanBeWrittenAndRead) {
       {"no application data folder named", true, true, false, "", kBeside},
       {"the program's folder refuses, no application data folder", false, true, false, "",
        kNowhere},
+      {"a folder where the per-user file would be", true, true, true, "", kBeside, true},
   };
   const std::wstring writable = files_.appData;
   const std::wstring missing = folder_.Path() + L"\\missing";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    RemoveDirectoryW((writable + L"\\Torvane\\Torvane.ini").c_str());
     Store(writable + L"\\Torvane\\Torvane.ini", "");
     RemoveDirectoryW((writable + L"\\Torvane").c_str());
     files_.programFolder = c.programWritable ? folder_.Path() + L"\\program" : missing;
@@ -225,6 +228,10 @@ TEST_F(SettingsFile, SaveGoesWhereItCanBeWrittenAndRead) {
     if (!c.perUserBefore.empty()) {
       ASSERT_TRUE(CreateDirectoryW(files_.PerUserFolder().c_str(), nullptr));
       Store(files_.PerUserIni(), c.perUserBefore);
+    }
+    if (c.folderInPlaceOfPerUserFile) {
+      ASSERT_TRUE(CreateDirectoryW(files_.PerUserFolder().c_str(), nullptr));
+      ASSERT_TRUE(CreateDirectoryW(files_.PerUserIni().c_str(), nullptr));
     }
     const std::string perUserBefore = wintest::ReadFileBytes(files_.PerUserIni());
     const std::string besideBefore = wintest::ReadFileBytes(files_.ProgramIni());
@@ -241,7 +248,7 @@ TEST_F(SettingsFile, SaveGoesWhereItCanBeWrittenAndRead) {
     const bool perUserWritten = wintest::ReadFileBytes(files_.PerUserIni()) != perUserBefore;
     EXPECT_EQ(besideWritten, c.lands == kBeside);
     EXPECT_EQ(perUserWritten, c.lands == kPerUser);
-    if (c.lands == kBeside) {
+    if (c.lands == kBeside && !c.folderInPlaceOfPerUserFile) {
       EXPECT_FALSE(Exists(writable + L"\\Torvane"));
     }
     if (c.lands == kNowhere) {

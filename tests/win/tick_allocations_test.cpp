@@ -189,13 +189,20 @@ const Installed& Counters() {
   return installed;
 }
 
-// The system table the saver takes its screen DC from was filled before the
-// imports were replaced; route it through a counted call too.
 HDC WINAPI CountedScreenDc(HWND window) {
   if (g_counting.load(std::memory_order_relaxed)) {
     g_dcRequests.fetch_add(1, std::memory_order_relaxed);
   }
   return rt::RealSystem().GetDC(window);
+}
+
+// The system table the saver takes its screen DC and its images from was
+// filled before the imports were replaced; route it through counted calls too.
+void CountTheSystemTable() {
+  auto& system = rt::System();
+  system.GetDC = CountedScreenDc;
+  system.CreateCompatibleDC = &Counted<27, g_gdiCreations, decltype(&::CreateCompatibleDC)>::Call;
+  system.CreateDIBSection = &Counted<30, g_gdiCreations, decltype(&::CreateDIBSection)>::Call;
 }
 
 struct Counts {
@@ -271,7 +278,7 @@ class TickAllocations : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Counters().Malloc) << "the C runtime's malloc is not imported where expected";
     ASSERT_TRUE(Counters().Brush);
-    rt::System().GetDC = CountedScreenDc;
+    CountTheSystemTable();
     // The counters must see what they are meant to count, or a pass means
     // nothing.
     const Counts probe = CountDuring([] {

@@ -253,20 +253,10 @@ void ModalFormLoop(double runFor, double& shownAt, double& endedAt) {
   EXPECT_FALSE(form.Loaded());
 }
 
-BOOL CALLBACK CloseMessageBox(HWND window, LPARAM) {
-  wchar_t className[32] = {};
-  GetClassNameW(window, className, 32);
-  if (std::wstring(className) == L"#32770" && IsWindowVisible(window)) {
-    PostMessageW(window, WM_COMMAND, IDOK, 0);
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // The system's own modal loop, which knows nothing of the waitable timers.
 void MessageBoxLoop(double runFor, double& shownAt, double& endedAt) {
-  rt::Timer close([] { EnumThreadWindows(GetCurrentThreadId(), CloseMessageBox, 0); },
-                  static_cast<UINT>(runFor), rt::TimerKind::Plain);
+  rt::Timer close([] { wintest::AnswerMessageBox(); }, static_cast<UINT>(runFor),
+                  rt::TimerKind::Plain);
   close.SetEnabled(true);
   shownAt = NowMs();
   MessageBoxW(nullptr, L"ticks", L"Torvane", MB_OK);

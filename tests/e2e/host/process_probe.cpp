@@ -185,22 +185,9 @@ unsigned long long CommittedPrivate(HANDLE process) {
   return total;
 }
 
-}  // namespace
-
-int main() {
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: process_probe TITLE [--close]\n");
-    return 2;
-  }
-  HWND window = FindWindowW(nullptr, argv[1]);
-  if (window == nullptr) {
-    std::printf("window=none\n");
-    return 1;
-  }
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
+// One line of the window's and its process's figures; false when the
+// process cannot be opened.
+bool Report(HWND window, DWORD pid) {
   RECT rect{};
   GetWindowRect(window, &rect);
   RECT client{};
@@ -214,7 +201,7 @@ int main() {
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (process == nullptr) {
     std::printf("pid=%lu open=failed error=%lu\n", pid, GetLastError());
-    return 1;
+    return false;
   }
   SetLastError(0);
   long gdi = static_cast<long>(GetGuiResources(process, GR_GDIOBJECTS));
@@ -270,6 +257,38 @@ int main() {
       static_cast<unsigned long long>(memory.WorkingSetSize),
       static_cast<unsigned long long>(memory.PagefileUsage));
   CloseHandle(process);
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: process_probe TITLE [--close | --probes N]\n");
+    return 2;
+  }
+  HWND window = FindWindowW(nullptr, argv[1]);
+  if (window == nullptr) {
+    std::printf("window=none\n");
+    return 1;
+  }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  // Several probes from one start, 50 ms apart: Wine's start costs more
+  // than the probes themselves.
+  const int probes = argc > 3 && std::wcscmp(argv[2], L"--probes") == 0
+                         ? std::max(1, static_cast<int>(std::wcstol(argv[3], nullptr, 10)))
+                         : 1;
+  for (int i = 0; i < probes; ++i) {
+    if (i > 0) {
+      Sleep(50);
+    }
+    if (!Report(window, pid)) {
+      return 1;
+    }
+  }
   if (argc > 2 && std::wcscmp(argv[2], L"--close") == 0) {
     // The time to the process's end is taken here, from the post: this
     // program's own start under Wine must not count against the window.

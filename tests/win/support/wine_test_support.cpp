@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,19 +15,86 @@
 
 namespace wintest {
 
+namespace {
+int g_quitsPumped = 0;
+}  // namespace
+
 void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   MSG msg;
-  while (GetTickCount64() < end) {
-    if (done && done()) {
-      return;
-    }
+  // One pass at least, and the deadline only after it: a thread descheduled
+  // past the deadline still handles what is waiting before a read.
+  for (;;) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      g_quitsPumped += msg.message == WM_QUIT ? 1 : 0;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
+    if ((done && done()) || GetTickCount64() >= end) {
+      return;
+    }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
+}
+
+void PumpUntilHandled(const std::function<bool()>& arrived) {
+  Pump(10000, [&] {
+    return arrived() &&
+           HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0;
+  });
+}
+
+bool NextFrame(const rt::PictureBox& box) {
+  const rt::PersistentImage& image = box.Image();
+  const COLORREF mark = image.PixelAt(0, 0) ^ 0xFFFFFF;
+  image.Fill(RECT{0, 0, 1, 1}, mark);
+  Pump(10000, [&image, mark] { return image.PixelAt(0, 0) != mark; });
+  return image.PixelAt(0, 0) != mark;
+}
+
+bool Ticks(const Marzul_S& saver) {
+  const float x = saver.Springs().PosX;
+  const float y = saver.Springs().PosY;
+  const auto stepped = [&] { return saver.Springs().PosX != x || saver.Springs().PosY != y; };
+  Pump(10000, stepped);
+  return stepped();
+}
+
+namespace {
+
+BOOL CALLBACK AnswerIfMessageBox(HWND window, LPARAM found) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  auto* shown = reinterpret_cast<std::pair<bool, MessageBoxShown*>*>(found);
+  shown->first = true;
+  if (shown->second != nullptr) {
+    wchar_t title[128] = {};
+    wchar_t text[256] = {};
+    GetWindowTextW(window, title, 128);
+    GetDlgItemTextW(window, 0xFFFF, text, 256);
+    *shown->second = MessageBoxShown{title, text};
+  }
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+}  // namespace
+
+bool AnswerMessageBox(MessageBoxShown* shown) {
+  std::pair<bool, MessageBoxShown*> found{false, shown};
+  EnumThreadWindows(GetCurrentThreadId(), AnswerIfMessageBox, reinterpret_cast<LPARAM>(&found));
+  return found.first;
+}
+
+bool TakeQuit() {
+  MSG quit;
+  const bool waiting = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+  const bool pumped = g_quitsPumped > 0;
+  g_quitsPumped = 0;
+  return waiting || pumped;
 }
 
 void PumpUntilIdle(DWORD milliseconds) {
@@ -191,6 +259,13 @@ HPOWERNOTIFY WINAPI RecordedRegister(HANDLE window, LPCGUID setting, DWORD flags
   g_power->Registered.push_back(window);
   g_power->Settings.push_back(*setting);
   g_power->Flags.push_back(flags);
+  if (g_power->Refuse) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  if (g_power->StateAtRegistration) {
+    SendDisplayState(static_cast<HWND>(window), *g_power->StateAtRegistration);
+  }
   return kPowerRegistration;
 }
 
@@ -206,6 +281,62 @@ void RecordPowerNotifications(PowerCalls& calls) {
   g_power = &calls;
   rt::System().RegisterPowerSettingNotification = RecordedRegister;
   rt::System().UnregisterPowerSettingNotification = RecordedUnregister;
+}
+
+namespace {
+
+Refusals* g_refusals = nullptr;
+
+HBITMAP WINAPI RefusingDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                  HANDLE section, DWORD offset) {
+  const long long pixels =
+      std::llabs(static_cast<long long>(info->bmiHeader.biWidth) * info->bmiHeader.biHeight);
+  if (g_refusals->ImagePixels > 0 && pixels >= g_refusals->ImagePixels &&
+      g_refusals->ImagesGranted-- <= 0) {
+    ++g_refusals->Refused;
+    if (bits != nullptr) {
+      *bits = nullptr;
+    }
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return rt::RealSystem().CreateDIBSection(dc, info, usage, bits, section, offset);
+}
+
+HDC WINAPI RefusingMemoryDc(HDC like) {
+  if (g_refusals->MemoryDcs) {
+    ++g_refusals->Refused;
+    return nullptr;
+  }
+  return rt::RealSystem().CreateCompatibleDC(like);
+}
+
+UINT_PTR WINAPI RefusingSetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+  if (g_refusals->Timers) {
+    ++g_refusals->Refused;
+    return 0;
+  }
+  return rt::RealSystem().SetTimer(window, id, milliseconds, proc);
+}
+
+HANDLE WINAPI RefusingWaitableTimer(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name, DWORD flags,
+                                    DWORD access) {
+  if (g_refusals->Timers) {
+    ++g_refusals->Refused;
+    return nullptr;
+  }
+  return rt::RealSystem().CreateWaitableTimerExW(attributes, name, flags, access);
+}
+
+}  // namespace
+
+void RefuseImagesAndTimers(Refusals& refusals) {
+  g_refusals = &refusals;
+  auto& system = rt::System();
+  system.CreateDIBSection = RefusingDibSection;
+  system.CreateCompatibleDC = RefusingMemoryDc;
+  system.SetTimer = RefusingSetTimer;
+  system.CreateWaitableTimerExW = RefusingWaitableTimer;
 }
 
 void RecordScreenAndFlags(ScreenAndFlagCalls& calls) {
@@ -440,13 +571,81 @@ HostArea::HostArea(int width, int height) {
 
 HostArea::~HostArea() { DestroyWindow(frame_); }
 
+namespace {
+
+// The mouse messages this thread took from its queue: the effect a sent
+// input waits for.
+struct SeenMouse {
+  HHOOK hook = nullptr;
+  POINT last{-1, -1};
+  int downs = 0;
+  int ups = 0;
+};
+SeenMouse g_mouse;
+
+LRESULT CALLBACK NoteMouse(int code, WPARAM message, LPARAM info) {
+  if (code == HC_ACTION) {
+    g_mouse.last = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info)->pt;
+    g_mouse.downs += message == WM_LBUTTONDOWN || message == WM_NCLBUTTONDOWN ? 1 : 0;
+    g_mouse.ups += message == WM_LBUTTONUP || message == WM_NCLBUTTONUP ? 1 : 0;
+  }
+  return CallNextHookEx(g_mouse.hook, code, message, info);
+}
+
+void WatchMouse() {
+  if (g_mouse.hook == nullptr) {
+    g_mouse.hook = SetWindowsHookExW(WH_MOUSE, NoteMouse, nullptr, GetCurrentThreadId());
+  }
+}
+
+// Whether a mouse message at `screen` comes to this thread: a window of its
+// own is there, or one of its windows has the mouse captured.
+bool OursAt(POINT screen) {
+  const HWND there = WindowFromPoint(screen);
+  return GetCapture() != nullptr ||
+         (there != nullptr && GetWindowThreadProcessId(there, nullptr) == GetCurrentThreadId());
+}
+
+}  // namespace
+
+void LeftButton(bool down) {
+  WatchMouse();
+  POINT at{};
+  GetCursorPos(&at);
+  const bool ours = OursAt(at);
+  const int before = down ? g_mouse.downs : g_mouse.ups;
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  PumpUntilHandled([&] { return !ours || (down ? g_mouse.downs : g_mouse.ups) > before; });
+}
+
+// Press and release queued together: a scroll bar's arrow runs a loop of
+// its own until the release arrives.
+void ClickAt(POINT screen) {
+  MoveMouse(screen);
+  const bool ours = OursAt(screen);
+  const int ups = g_mouse.ups;
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+  PumpUntilHandled([&] { return !ours || g_mouse.ups > ups; });
+}
+
 void MoveMouse(POINT screen) {
+  WatchMouse();
+  const bool ours = OursAt(screen);
+  g_mouse.last = POINT{-1, -1};
   SetCursorPos(screen.x, screen.y);
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_MOVE;
   SendInput(1, &input, sizeof input);
-  PumpUntilIdle(150);
+  PumpUntilHandled(
+      [&] { return !ours || (g_mouse.last.x == screen.x && g_mouse.last.y == screen.y); });
 }
 
 }  // namespace wintest

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "runtime/display_power.h"
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
+#include "runtime/picture_box.h"
 #include "runtime/system_api.h"
 #include "saver/marzul_s.h"
 #include "warp/spring_model.h"
@@ -24,10 +26,37 @@ namespace wintest {
 // `done` returns true.
 void Pump(DWORD milliseconds, const std::function<bool()>& done = {});
 
+// Pumps until `arrived` holds (the input sent reached the system's state)
+// and no input, posted or sent message and no repaint waits: what the input
+// caused has been handled. At most ten seconds.
+void PumpUntilHandled(const std::function<bool()>& arrived);
+
+// Waits (up to ten seconds) for a timer to draw a frame into the box after
+// this call, for a box whose every tick redraws each of its pixels: a pixel
+// marked here is drawn over. False when none came.
+bool NextFrame(const rt::PictureBox& box);
+
+// Waits (up to ten seconds) for the saver's timer to step its springs;
+// false when no tick came.
+bool Ticks(const Marzul_S& saver);
+
+// A message box this thread showed: its title and text.
+struct MessageBoxShown {
+  std::wstring Title, Text;
+};
+// Answers OK to the message box this thread shows, if one shows (from a
+// timer of this thread, which the box's own modal loop dispatches); says
+// what it was. False when none shows.
+bool AnswerMessageBox(MessageBoxShown* shown = nullptr);
+
+// Whether the program's end was posted since the last call: a WM_QUIT
+// waiting (taken from the queue) or one Pump took.
+bool TakeQuit();
+
 // Pumps for `milliseconds`, then on (for up to ten seconds) until no input,
 // posted or sent message and no repaint waits: what real input caused has
 // been handled, however late a busy machine lets this thread run.
-void PumpUntilIdle(DWORD milliseconds);
+void PumpUntilIdle(DWORD milliseconds = 0);
 
 // A folder of its own for the test, removed with all it holds by the
 // destructor.
@@ -111,6 +140,10 @@ class HostArea {
 // Moves the pointer through the system's input queue, then pumps until it
 // is handled.
 void MoveMouse(POINT screen);
+// A left click there, press and release queued together, pumped until
+// handled; the left button pressed or released where the pointer is.
+void ClickAt(POINT screen);
+void LeftButton(bool down);
 
 // A bare form with a title bar, for tests that need a window of the runtime.
 class PlainForm : public rt::Form {
@@ -144,6 +177,10 @@ struct PowerCalls {
   std::vector<GUID> Settings;
   std::vector<DWORD> Flags;
   std::vector<HPOWERNOTIFY> Unregistered;
+  bool Refuse = false;  // every registration fails
+  // The display's state the system tells a window as soon as it registers
+  // (Windows does), or none.
+  std::optional<DWORD> StateAtRegistration;
 };
 // What each registration the stand-in makes is.
 inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cast<INT_PTR>(0x5150));
@@ -152,6 +189,20 @@ inline const auto kPowerRegistration = reinterpret_cast<HPOWERNOTIFY>(static_cas
 // `calls`.
 void RecordPowerNotifications(PowerCalls& calls);
 using measure::SendDisplayState;
+
+// What the system refuses, as on a starved or huge screen: images of at
+// least `ImagePixels` pixels once `ImagesGranted` of them were made (none
+// when 0), every memory DC, every window and waitable timer.
+struct Refusals {
+  long long ImagePixels = 0;
+  int ImagesGranted = 0;
+  bool MemoryDcs = false;
+  bool Timers = false;
+  int Refused = 0;  // calls refused so far
+};
+// Routes rt::System()'s CreateDIBSection, CreateCompatibleDC, SetTimer and
+// CreateWaitableTimerExW through stand-ins that refuse what `refusals` says.
+void RefuseImagesAndTimers(Refusals& refusals);
 using rt::kConsoleDisplayState;
 
 // The settings files, kept in folders of the test's own: calls on
