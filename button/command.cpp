@@ -23,10 +23,6 @@ constexpr float kLabelWidth = 1635.0F;
 constexpr float kLabelHeight = 195.0F;
 constexpr int kCentre = 2;
 
-constexpr std::array<rt::Skin, 6> kSkins = {rt::Skin::Normal,          rt::Skin::HighLight,
-                                            rt::Skin::Pressed,         rt::Skin::Selected,
-                                            rt::Skin::HighLightSelect, rt::Skin::Disable};
-
 // Members are found by name as the host's late binding finds them: letter
 // case does not matter.
 bool SameName(std::string_view a, std::string_view b) {
@@ -46,7 +42,6 @@ bool SameName(std::string_view a, std::string_view b) {
 
 Command::Command()
     : TmrMouse_([this] { TmrMouse_Timer(); }, kPointerInterval, rt::TimerKind::Plain) {
-  LoadSkins(rt::Screen::Dpi());
   LblMsg_.SetCaption(torvane::DesignCaption);
   LblMsg_.SetForeColor(RGB(0, 0, 0));
   LblMsg_.SetFont(rt::Font::Design());
@@ -62,38 +57,21 @@ Command::Command()
   AddLabel(LblMsg_);
 }
 
-Command::~Command() {
-  DestroyQuietly();
-  FreeSkins();
-}
+Command::~Command() { DestroyQuietly(); }
 
-void Command::FreeSkins() {
-  for (HBITMAP& skin : skins_) {
-    if (skin != nullptr) {
-      DeleteObject(skin);
-      skin = nullptr;
-    }
+void Command::UseSkinsFor(int dpi) {
+  if (!skins_ || skins_->Dpi() != dpi) {
+    skins_ = torvane::Skins::For(dpi);
   }
-}
-
-void Command::LoadSkins(int dpi) {
-  if (dpi == skinsDpi_) {
-    return;
-  }
-  FreeSkins();
-  for (std::size_t i = 0; i < kSkins.size(); ++i) {
-    skins_[i] = rt::LoadSkinBitmap(kSkins[i], dpi);
-  }
-  skinsDpi_ = dpi;
 }
 
 bool Command::Create(HWND parent, double left, double top, double width, double height) {
   // The first face is drawn while the window is made, at the form's scale.
-  LoadSkins(rt::ScaleOf(parent).Dpi);
+  UseSkinsFor(rt::ScaleOf(parent).Dpi);
   return CreateControl(parent, left, top, width, height);
 }
 
-void Command::UserControl_ScaleChanged() { LoadSkins(rt::ScaleOf(hWnd()).Dpi); }
+void Command::UserControl_ScaleChanged() { UseSkinsFor(rt::ScaleOf(hWnd()).Dpi); }
 
 void Command::Rescale() {
   const Picture shown = lastPicture_;
@@ -101,26 +79,6 @@ void Command::Rescale() {
   if (shown != Picture::None) {
     DrawFace(shown);
   }
-}
-
-HBITMAP Command::SkinOf(Picture picture) const {
-  switch (picture) {
-    case Picture::Normal:
-      return skins_[0];
-    case Picture::HighLight:
-      return skins_[1];
-    case Picture::Pressed:
-      return skins_[2];
-    case Picture::Selected:
-      return skins_[3];
-    case Picture::HighLightSelect:
-      return skins_[4];
-    case Picture::Disable:
-      return skins_[5];
-    case Picture::None:
-      break;
-  }
-  return nullptr;
 }
 
 // --- Face -------------------------------------------------------------------
@@ -132,7 +90,7 @@ void Command::DrawFace(Picture picture) {
   torvane::UpdateFaceEdges(w, h, edges_);
   Cls();
   PaintGradient();
-  PaintFrame(SkinOf(picture));
+  PaintFrame(skins_ ? skins_->Of(picture) : nullptr);
   Refresh();
   LblMsg_.SetTop(torvane::CaptionTop(h, LblMsg_.Height()));
   LblMsg_.SetLeft(0.0F);
@@ -179,10 +137,9 @@ bool Command::PaintGradient() {
     // name would take a same-named file from the program's folder.
     filled = GdiGradientFill(hDC(), vertices, 2, &rect, 1, GRADIENT_FILL_RECT_V) != FALSE;
   }
+  // No refresh of its own: DrawFace shows the whole face once, so a face
+  // change costs one repaint and the bare gradient never flashes.
   SetScaleMode(1);
-  if (filled) {
-    Refresh();
-  }
   return filled;
 }
 
@@ -263,6 +220,8 @@ void Command::Initialize() {
   TmrMouse_.SetInterval(kPointerInterval);
 }
 
+// Reading redraws the Normal face of a shown button: hosts read Visible to
+// put a button back to rest, and the face follows.
 std::uint8_t Command::Visible() {
   if (BackStyle() == 0) {
     return 0;
@@ -281,6 +240,8 @@ void Command::SetVisible(std::uint8_t New_Visible) {
   RaisePropertyChanged("Visible");
 }
 
+// Reading redraws the Normal face too, as the other readers do: a host's
+// read of a property is how the button learns it is on show again.
 std::int32_t Command::FontColour() {
   const auto colour = static_cast<std::int32_t>(LblMsg_.ForeColor());
   ShowNormalFace();
@@ -296,6 +257,8 @@ void Command::SetFontColour(std::int32_t New_FontColour) {
   RaisePropertyChanged("FontColour");
 }
 
+// Reading is what initialises a fresh instance (the host lists it first),
+// and it redraws the face for the state read.
 std::int16_t Command::Enabled() {
   if (FirstRun_ == 0) {
     ShowNormalFace();

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "button/command_logic.h"
 #include "button/face_layout.h"
+#include "button/skins.h"
 #include "runtime/control.h"
 #include "runtime/font.h"
 #include "runtime/label.h"
@@ -85,17 +85,14 @@ class Command : public rt::Control, public rt::UserControl {
   bool PaintGradient();
   // The eight frame pieces of the state picture.
   void PaintFrame(HBITMAP skin);
-  HBITMAP SkinOf(torvane::Picture picture) const;
   // The six pictures drawn for `dpi`, unless they are already.
-  void LoadSkins(int dpi);
-  void FreeSkins();
+  void UseSkinsFor(int dpi);
   torvane::CommandProperties Properties() const;
 
   rt::Label LblMsg_;
   rt::Timer TmrMouse_;
-  // The six state pictures, owned by this instance.
-  std::array<HBITMAP, 6> skins_{};
-  int skinsDpi_ = 0;
+  // Shared with the other buttons at this scale.
+  std::shared_ptr<const torvane::Skins> skins_;
   torvane::ButtonState state_;
   bool EnabledFlag_ = false;
   std::uint8_t FirstRun_ = 0;

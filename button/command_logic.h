@@ -8,26 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "button/faces.h"
 #include "runtime/font_description.h"
 #include "runtime/property_bag.h"
 
 namespace torvane {
-
-// The six state pictures, and None for "nothing is drawn".
-enum class Picture : std::uint8_t {
-  None,
-  Normal,
-  HighLight,
-  Pressed,
-  Selected,
-  HighLightSelect,
-  Disable
-};
-
-inline constexpr std::uint8_t StateNormal = 1;
-inline constexpr std::uint8_t StateHighLight = 2;
-inline constexpr std::uint8_t StateSelected = 3;
-inline constexpr std::uint8_t StateHighLightSelect = 4;
 
 struct ButtonState {
   std::uint8_t FaceState = 0;  // 0 until Initialize
