@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/app_screen.h"
+#include "runtime/high_contrast.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "runtime/window_dpi.h"
@@ -22,6 +23,25 @@ constexpr float kLabelTop = 90.0F;
 constexpr float kLabelWidth = 1635.0F;
 constexpr float kLabelHeight = 195.0F;
 constexpr int kCentre = 2;
+
+// What a screen reader offers to do with a push button.
+constexpr wchar_t kPressAction[] = L"押す";
+
+int SystemColourIndex(torvane::SystemColour colour) {
+  switch (colour) {
+    case torvane::SystemColour::ButtonFace:
+      return COLOR_BTNFACE;
+    case torvane::SystemColour::ButtonText:
+      return COLOR_BTNTEXT;
+    case torvane::SystemColour::Highlight:
+      return COLOR_HIGHLIGHT;
+    case torvane::SystemColour::HighlightText:
+      return COLOR_HIGHLIGHTTEXT;
+    case torvane::SystemColour::GrayText:
+      return COLOR_GRAYTEXT;
+  }
+  return COLOR_BTNFACE;
+}
 
 // Members are found by name as the host's late binding finds them: letter
 // case does not matter.
@@ -89,14 +109,44 @@ void Command::DrawFace(Picture picture) {
   const double h = Height();
   torvane::UpdateFaceEdges(w, h, edges_);
   Cls();
-  PaintGradient();
-  PaintFrame(skins_ ? skins_->Of(picture) : nullptr);
+  if (rt::HighContrastOn()) {
+    PaintContrastFace();
+  } else {
+    LblMsg_.SetContrastColour(std::nullopt);
+    PaintGradient();
+    PaintFrame(skins_ ? skins_->Of(picture) : nullptr);
+  }
   Refresh();
   LblMsg_.SetTop(torvane::CaptionTop(h, LblMsg_.Height()));
   LblMsg_.SetLeft(0.0F);
   LblMsg_.SetWidth(static_cast<float>(w));
   lastPicture_ = picture;
   ++drawCount_;
+}
+
+// The picture's look stays with the state machine: the face shows the
+// state (hot, focused, unavailable), whichever picture was asked for.
+void Command::PaintContrastFace() {
+  const torvane::ContrastFace face = torvane::ContrastFaceOf(state_, EnabledFlag_);
+  const COLORREF text = GetSysColor(SystemColourIndex(face.Text));
+  HDC dc = hDC();
+  RECT r{0, 0, Image().Width(), Image().Height()};
+  SetDCBrushColor(dc, GetSysColor(SystemColourIndex(face.Fill)));
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, text);
+  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  if (face.FocusRectangle) {
+    const int inset = MulDiv(3, rt::ScaleOf(hWnd()).Dpi, torvane::kDesignDpi);
+    InflateRect(&r, -inset, -inset);
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  }
+  LblMsg_.SetContrastColour(rt::SystemColour(SystemColourIndex(face.Text)));
+}
+
+void Command::SystemColoursChanged() {
+  if (lastPicture_ != Picture::None) {
+    DrawFace(lastPicture_);
+  }
 }
 
 void Command::PaintFrame(HBITMAP skin) {
@@ -152,6 +202,7 @@ void Command::Apply(const torvane::Transition& t) {
   if (t.Drawn != Picture::None) {
     DrawFace(t.Drawn);
   }
+  NotifyStates();
   if (t.RaiseClick && Click) {
     // The host's handler may end the control: nothing of it is used after.
     const auto click = Click;
@@ -171,7 +222,10 @@ void Command::UserControl_MouseUp(const rt::MouseArgs& args) {
   On(args.Button == 1 ? ButtonEvent::LeftReleased : ButtonEvent::OtherReleased);
 }
 
-void Command::UserControl_GotFocus() { On(ButtonEvent::FocusArrives); }
+void Command::UserControl_GotFocus() {
+  On(ButtonEvent::FocusArrives);
+  rt::NotifyAccessible(EVENT_OBJECT_FOCUS, hWnd());
+}
 
 void Command::UserControl_LostFocus() { On(ButtonEvent::FocusLeaves); }
 
@@ -274,6 +328,7 @@ void Command::SetEnabled(std::int16_t New_Enabled) {
   EnabledFlag_ = New_Enabled != 0;
   RaisePropertyChanged("Enabled");
   ApplyEnabled();
+  NotifyStates();
 }
 
 std::wstring Command::Caption() const { return LblMsg_.Caption(); }
@@ -281,6 +336,7 @@ std::wstring Command::Caption() const { return LblMsg_.Caption(); }
 void Command::SetCaption(const std::wstring& New_Caption) {
   LblMsg_.SetCaption(New_Caption);
   RaisePropertyChanged("Caption");
+  rt::NotifyAccessible(EVENT_OBJECT_NAMECHANGE, hWnd());
 }
 
 std::shared_ptr<rt::Font> Command::Font() const { return LblMsg_.GetFont(); }
@@ -316,12 +372,64 @@ void Command::ReadProperties(const rt::PropertyBag& bag) {
   LblMsg_.SetForeColor(static_cast<COLORREF>(p.FontColour));
   SetBackStyle(p.BackStyle);
   ShowNormalFace();
+  rt::NotifyAccessible(EVENT_OBJECT_NAMECHANGE, hWnd());
+  NotifyStates();
 }
 
 void Command::WriteProperties(rt::PropertyBag& bag) {
   const torvane::CommandProperties p = Properties();
   torvane::WriteCommandProperties(bag, AmbientFont()->Description(), p);
   ShowNormalFace();
+}
+
+// --- Assistive technology ---------------------------------------------------
+
+void Command::NotifyStates() {
+  const torvane::AccessibleStates now = torvane::AccessibleStatesOf(state_, EnabledFlag_);
+  if (now != announced_) {
+    announced_ = now;
+    rt::NotifyAccessible(EVENT_OBJECT_STATECHANGE, hWnd());
+  }
+}
+
+std::optional<LRESULT> Command::UserControl_GetObject(WPARAM wParam, LPARAM lParam) {
+  return accessible_.Answer(hWnd(), wParam, lParam);
+}
+
+std::optional<std::wstring> Command::AccessibleName() const { return LblMsg_.Caption(); }
+
+std::optional<LONG> Command::AccessibleRole() const { return ROLE_SYSTEM_PUSHBUTTON; }
+
+std::optional<LONG> Command::AccessibleState() const {
+  const torvane::AccessibleStates s = torvane::AccessibleStatesOf(state_, EnabledFlag_);
+  LONG bits = 0;
+  bits |= s.Focusable ? STATE_SYSTEM_FOCUSABLE : 0;
+  bits |= s.Focused ? STATE_SYSTEM_FOCUSED : 0;
+  bits |= s.Hot ? STATE_SYSTEM_HOTTRACKED : 0;
+  bits |= s.Pressed ? STATE_SYSTEM_PRESSED : 0;
+  bits |= s.Unavailable ? STATE_SYSTEM_UNAVAILABLE : 0;
+  return bits;
+}
+
+std::optional<std::wstring> Command::AccessibleDefaultAction() const {
+  return std::wstring(kPressAction);
+}
+
+bool Command::DoAccessibleDefaultAction() {
+  if (!EnabledFlag_) {
+    return false;
+  }
+  PostDefaultAction();
+  return true;
+}
+
+// A screen reader's "activate" clicks as a release on the button does; it
+// is no key, and the keyboard still raises nothing.
+void Command::UserControl_DefaultAction() {
+  if (EnabledFlag_ && Click) {
+    const auto click = Click;
+    click();
+  }
 }
 
 bool Command::CallByName(std::string_view member) {

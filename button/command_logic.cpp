@@ -97,6 +97,35 @@ bool PointerHasLeft(std::uintptr_t underPointer, std::uintptr_t own,
   return underPointer == *form || underPointer != own;
 }
 
+AccessibleStates AccessibleStatesOf(ButtonState state, bool enabled) {
+  AccessibleStates states;
+  if (!enabled) {
+    states.Unavailable = true;
+    return states;
+  }
+  states.Focusable = true;
+  states.Focused =
+      state.FaceState == StateSelected || state.FaceState == StateHighLightSelect;
+  states.Hot = state.FaceState == StateHighLight || state.FaceState == StateHighLightSelect;
+  states.Pressed = state.LeftButtonHeld && state.FaceState != StateSelected;
+  return states;
+}
+
+ContrastFace ContrastFaceOf(ButtonState state, bool enabled) {
+  ContrastFace face;
+  if (!enabled) {
+    face.Text = SystemColour::GrayText;
+    return face;
+  }
+  const AccessibleStates states = AccessibleStatesOf(state, enabled);
+  if (states.Hot) {
+    face.Fill = SystemColour::Highlight;
+    face.Text = SystemColour::HighlightText;
+  }
+  face.FocusRectangle = states.Focused;
+  return face;
+}
+
 void ReadCommandProperties(const rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
                            CommandProperties& p) {
   if (const auto v = rt::ToBoolean(bag.ReadProperty("Enabled", true))) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "runtime/display_scale.h"
@@ -86,6 +87,10 @@ class Form : public Window {
   virtual void Form_MouseDown(const MouseArgs&) {}
   virtual void Form_MouseMove(const MouseArgs&) {}
   virtual void Form_MouseUp(const MouseArgs&) {}
+  // The system's colours or a setting such as high contrast changed.
+  virtual void Form_SystemColoursChange() {}
+  // WM_GETOBJECT; nullopt leaves it to the system.
+  virtual std::optional<LRESULT> Form_GetObject(WPARAM, LPARAM) { return std::nullopt; }
   // Windowless children (labels, images) paint over the form's image here.
   virtual void PaintLightweight(HDC) {}
 

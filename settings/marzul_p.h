@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "button/command.h"
+#include "runtime/accessible.h"
 #include "runtime/control.h"
 #include "runtime/display_power.h"
 #include "runtime/display_scale.h"
@@ -49,7 +50,7 @@ struct DialogPictures {
   HCURSOR Hand = nullptr;
 };
 
-class Marzul_P : private DialogPictures, public rt::Form {
+class Marzul_P : private DialogPictures, public rt::Form, private rt::AccessibleSource {
  public:
   Marzul_P();
   ~Marzul_P() override;
@@ -84,6 +85,8 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void Form_ScaleChanged(const torvane::DisplayScale& from) override;
   void Form_Unload(int& cancel) override;
   void PaintLightweight(HDC dc) override;
+  void Form_SystemColoursChange() override;
+  std::optional<LRESULT> Form_GetObject(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -99,6 +102,11 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void RestoreFocus();
   void DisplayStateChanged(DWORD state);
   static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
+  // High contrast: the system's colours instead of the gradient and white.
+  void ApplyContrast();
+  std::vector<rt::Label*> TextLabels();
+  // The labels, which have no windows, read as static text.
+  std::vector<rt::AccessiblePart> AccessibleParts() const override;
 
   std::vector<rt::Control*> Controls_;
   std::int32_t SampleX_ = 0;
@@ -107,4 +115,7 @@ class Marzul_P : private DialogPictures, public rt::Form {
   // The sample stops while the display is off: nobody could see it.
   rt::DisplayPowerWatch displayPower_;
   bool displayShows_ = true;
+  bool highContrast_ = false;
+  // Last: it may call back into the members above until it goes.
+  rt::AccessibleAnswer accessible_{*this};
 };
