@@ -24,6 +24,8 @@ Transition Release(ButtonState state, bool left) {
 
 }  // namespace
 
+// A transition into a state draws that state's picture; the exceptions (a
+// press, a release, focus arriving over a hot button) name theirs.
 Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
   if (!enabled) {
     return Unchanged(before);
@@ -33,10 +35,10 @@ Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
     case ButtonEvent::PointerMoved:
       if (before.FaceState == StateNormal) {
         t.After.FaceState = StateHighLight;
-        t.Drawn = Picture::HighLight;
+        t.Drawn = PictureOfState(t.After.FaceState);
       } else if (before.FaceState == StateSelected && !before.LeftButtonHeld) {
         t.After.FaceState = StateHighLightSelect;
-        t.Drawn = Picture::HighLightSelect;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
     case ButtonEvent::LeftPressed:
@@ -55,22 +57,22 @@ Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
         t.Drawn = Picture::Pressed;
       } else {
         t.After.FaceState = StateSelected;
-        t.Drawn = Picture::Selected;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
     case ButtonEvent::FocusLeaves:
       if (before.FaceState != StateNormal) {
         t.After.FaceState = StateNormal;
-        t.Drawn = Picture::Normal;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
     case ButtonEvent::MouseLeave:
       if (before.FaceState == StateHighLight) {
         t.After.FaceState = StateNormal;
-        t.Drawn = Picture::Normal;
+        t.Drawn = PictureOfState(t.After.FaceState);
       } else if (before.FaceState == StateHighLightSelect) {
         t.After.FaceState = StateSelected;
-        t.Drawn = Picture::Selected;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
   }
