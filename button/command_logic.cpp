@@ -106,8 +106,7 @@ AccessibleStates AccessibleStatesOf(ButtonState state, bool enabled) {
     return states;
   }
   states.Focusable = true;
-  states.Focused =
-      state.FaceState == StateSelected || state.FaceState == StateHighLightSelect;
+  states.Focused = state.FaceState == StateSelected || state.FaceState == StateHighLightSelect;
   states.Hot = state.FaceState == StateHighLight || state.FaceState == StateHighLightSelect;
   states.Pressed = state.LeftButtonHeld && state.FaceState != StateSelected;
   return states;

@@ -69,7 +69,13 @@ AccessibleStates AccessibleStatesOf(ButtonState state, bool enabled);
 // The system colours a face is drawn in while high contrast is on: flat,
 // the hot one in the highlight colours, the focused one with a focus
 // rectangle in its text colour.
-enum class SystemColour : std::uint8_t { ButtonFace, ButtonText, Highlight, HighlightText, GrayText };
+enum class SystemColour : std::uint8_t {
+  ButtonFace,
+  ButtonText,
+  Highlight,
+  HighlightText,
+  GrayText
+};
 struct ContrastFace {
   SystemColour Fill = SystemColour::ButtonFace;
   SystemColour Text = SystemColour::ButtonText;

@@ -33,8 +33,7 @@ Skins::Skins(int dpi) : dpi_(dpi) {
 
 HBITMAP Skins::Of(Picture picture) const {
   const Face* face = FaceOf(picture);
-  return face != nullptr ? bitmaps_[static_cast<std::size_t>(face - kFaces.data())].Get()
-                         : nullptr;
+  return face != nullptr ? bitmaps_[static_cast<std::size_t>(face - kFaces.data())].Get() : nullptr;
 }
 
 HBITMAP LoadFaceBitmap(HMODULE module, Picture picture, int dpi) {

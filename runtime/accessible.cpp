@@ -41,6 +41,10 @@ class AccessibleObject final : public IAccessible {
  public:
   AccessibleObject(HWND window, IAccessible* standard, AccessibleSource* source)
       : window_(window), standard_(standard), source_(source) {}
+  // Deleted by the last Release only.
+  virtual ~AccessibleObject() = default;
+  AccessibleObject(const AccessibleObject&) = delete;
+  AccessibleObject& operator=(const AccessibleObject&) = delete;
 
   HWND Window() const { return window_; }
   void Detach() { source_ = nullptr; }
@@ -238,8 +242,6 @@ class AccessibleObject final : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  ~AccessibleObject() = default;
-
   static bool IsSelf(const VARIANT& child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
   }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <windows.h>
-
 #include <oleacc.h>
 
 #include <optional>

@@ -36,8 +36,7 @@ HICON LoadSaverIcon(int size);
 HCURSOR LoadHandCursor(int dpi = torvane::kDesignDpi);
 
 // The same from another module, for example Torvane.scr loaded as a data file.
-HBITMAP LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture,
-                        int dpi = torvane::kDesignDpi);
+HBITMAP LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture, int dpi = torvane::kDesignDpi);
 HBITMAP LoadSampleBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
 HBITMAP LoadPreviewBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
 HICON LoadDialogIcon(HMODULE module, int size);

@@ -1,8 +1,8 @@
 #include "runtime/scroll_bar.h"
 
-#include <algorithm>
-
 #include <commctrl.h>
+
+#include <algorithm>
 
 #include "runtime/window_dpi.h"
 
@@ -60,9 +60,7 @@ std::optional<std::wstring> ScrollBar::AccessibleName() const {
   return accessibleName_.empty() ? std::nullopt : std::optional<std::wstring>(accessibleName_);
 }
 
-std::optional<std::wstring> ScrollBar::AccessibleValue() const {
-  return std::to_wstring(value_);
-}
+std::optional<std::wstring> ScrollBar::AccessibleValue() const { return std::to_wstring(value_); }
 
 void ScrollBar::Rescale() {
   const torvane::DisplayScale scale = ScaleOf(hwnd_);

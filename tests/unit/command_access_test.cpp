@@ -17,9 +17,9 @@ constexpr std::uint8_t HLS = StateHighLightSelect;
 
 TEST(CommandAccess, StatesComeFromTheStateMachine) {
   struct Row {
-    std::uint8_t state;
-    bool held;
-    bool enabled;
+    std::uint8_t state = 0;
+    bool held = false;
+    bool enabled = false;
     AccessibleStates want;  // focusable, focused, hot, pressed, unavailable
   };
   const Row rows[] = {
@@ -47,8 +47,8 @@ TEST(CommandAccess, StatesComeFromTheStateMachine) {
 TEST(CommandAccess, HighContrastFaceFollowsTheStates) {
   using C = SystemColour;
   struct Row {
-    std::uint8_t state;
-    bool enabled;
+    std::uint8_t state = 0;
+    bool enabled = false;
     ContrastFace want;
   };
   const Row rows[] = {

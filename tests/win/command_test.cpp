@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "button/skins.h"
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
-#include "button/skins.h"
 #include "runtime/resources.h"
 #include "tests/shared/face_pieces.h"
 #include "tests/win/support/wine_test_support.h"

@@ -2,9 +2,9 @@
 // oleacc, as a screen reader does) and as it looks while high contrast is on.
 // scales: 96 144
 #include <gtest/gtest.h>
-
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -51,9 +51,9 @@ VARIANT Child(LONG id) {
 
 std::unique_ptr<ComPtr> ObjectOf(HWND window) {
   IAccessible* object = nullptr;
-  const HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                                __uuidof(IAccessible),
-                                                reinterpret_cast<void**>(&object));
+  const HRESULT hr =
+      AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                 reinterpret_cast<void**>(&object));
   EXPECT_EQ(hr, S_OK);
   return std::make_unique<ComPtr>(object);
 }
@@ -106,8 +106,7 @@ std::string Utf8(const std::wstring& w) {
 
 void Print(const char* what, const Read& r) {
   std::printf("  %-10s role %ld, name \"%s\", state 0x%lx, value \"%s\", action \"%s\"\n", what,
-              r.Role, Utf8(r.Name).c_str(), r.State, Utf8(r.Value).c_str(),
-              Utf8(r.Action).c_str());
+              r.Role, Utf8(r.Name).c_str(), r.State, Utf8(r.Value).c_str(), Utf8(r.Action).c_str());
 }
 
 // --- The events assistive technology hears --------------------------------
@@ -124,10 +123,8 @@ void CALLBACK Listen(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG 
 }
 
 bool HeardEvent(DWORD event, HWND window) {
-  for (const Heard& h : g_heard) {
-    if (h.event == event && h.window == window) return true;
-  }
-  return false;
+  return std::ranges::any_of(
+      g_heard, [&](const Heard& h) { return h.event == event && h.window == window; });
 }
 
 // --- High contrast through the system seam --------------------------------
@@ -145,11 +142,11 @@ BOOL WINAPI ContrastSetting(UINT action, UINT parameter, PVOID value, UINT flags
 
 // A high-contrast palette unlike any colour of the designed dialog, so each
 // check tells the system's colour from the design's.
-constexpr int kPaletteIndices[] = {COLOR_WINDOW,    COLOR_WINDOWTEXT,    COLOR_BTNFACE,
-                                   COLOR_BTNTEXT,   COLOR_HIGHLIGHT,     COLOR_HIGHLIGHTTEXT,
-                                   COLOR_GRAYTEXT,  COLOR_HOTLIGHT};
-constexpr COLORREF kPalette[] = {RGB(0, 0, 0),     RGB(255, 255, 0), RGB(0, 0, 96),
-                                 RGB(0, 255, 0),   RGB(0, 255, 255), RGB(128, 0, 128),
+constexpr int kPaletteIndices[] = {COLOR_WINDOW,   COLOR_WINDOWTEXT, COLOR_BTNFACE,
+                                   COLOR_BTNTEXT,  COLOR_HIGHLIGHT,  COLOR_HIGHLIGHTTEXT,
+                                   COLOR_GRAYTEXT, COLOR_HOTLIGHT};
+constexpr COLORREF kPalette[] = {RGB(0, 0, 0),     RGB(255, 255, 0),  RGB(0, 0, 96),
+                                 RGB(0, 255, 0),   RGB(0, 255, 255),  RGB(128, 0, 128),
                                  RGB(160, 160, 0), RGB(255, 128, 255)};
 
 std::uint32_t Rgb(COLORREF c) {
@@ -275,9 +272,9 @@ TEST_F(DialogAccess, NamesRolesStatesAndValuesOfTheDialog) {
     LONG role;
     const wchar_t* name;
   };
-  for (const Expected& e : {Expected{"Cmd_OK", d.Cmd_OK.hWnd(), ROLE_SYSTEM_PUSHBUTTON, L"設定"},
-                            Expected{"Cmd_Can", d.Cmd_Can.hWnd(), ROLE_SYSTEM_PUSHBUTTON,
-                                     L"ｷｬﾝｾﾙ"}}) {
+  for (const Expected& e :
+       {Expected{"Cmd_OK", d.Cmd_OK.hWnd(), ROLE_SYSTEM_PUSHBUTTON, L"設定"},
+        Expected{"Cmd_Can", d.Cmd_Can.hWnd(), ROLE_SYSTEM_PUSHBUTTON, L"ｷｬﾝｾﾙ"}}) {
     const Read r = ReadOf(e.window);
     Print(e.what, r);
     EXPECT_EQ(r.Role, e.role) << e.what;
@@ -374,9 +371,9 @@ TEST_F(DialogAccess, DefaultActionClicksAsAReleaseDoes) {
     bool accessible;  // the default action, else a real click
   };
   std::vector<std::vector<std::wstring>> writes;
-  for (const Way& way : {Way{"OK clicked", true, false}, Way{"OK activated", true, true},
-                         Way{"Cancel clicked", false, false},
-                         Way{"Cancel activated", false, true}}) {
+  for (const Way& way :
+       {Way{"OK clicked", true, false}, Way{"OK activated", true, true},
+        Way{"Cancel clicked", false, false}, Way{"Cancel activated", false, true}}) {
     SCOPED_TRACE(way.name);
     files_.writes.clear();
     Marzul_P& d = Open();
@@ -425,8 +422,8 @@ TEST_F(DialogAccess, AnUnavailableButtonHasNoDefaultAction) {
 class HighContrast : public DialogAccess {
  protected:
   void TurnOn() {
-    for (std::size_t i = 0; i < std::size(kPaletteIndices); ++i) {
-      saved_.push_back(GetSysColor(kPaletteIndices[i]));
+    for (const int index : kPaletteIndices) {
+      saved_.push_back(GetSysColor(index));
     }
     g_highContrast = true;
     SetSysColors(static_cast<int>(std::size(kPaletteIndices)), kPaletteIndices, kPalette);

@@ -14,9 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "button/skins.h"
 #include "preview/marzul_r.h"
 #include "runtime/app_screen.h"
-#include "button/skins.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "runtime/text.h"

@@ -1,6 +1,5 @@
 // The pictures, icons and pointer inside Torvane.scr, loaded with the
 // system's own loaders from the executable opened as a data file.
-#include "button/skins.h"
 #include "runtime/resources.h"
 
 #include <windows.h>
@@ -22,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "button/skins.h"
 #include "resources/resource_ids.h"
 #include "torvane_build.h"
 
@@ -181,8 +181,8 @@ constexpr std::array<StoredBitmap, 8> kBitmaps = {{
     {"HighLight", LoadSkin<torvane::Picture::HighLight>, "resources/skins/HighLight.bmp", 64, 25},
     {"Pressed", LoadSkin<torvane::Picture::Pressed>, "resources/skins/Pressed.bmp", 64, 25},
     {"Selected", LoadSkin<torvane::Picture::Selected>, "resources/skins/Selected.bmp", 64, 25},
-    {"HighLightSelect", LoadSkin<torvane::Picture::HighLightSelect>, "resources/skins/HighLightSelect.bmp",
-     64, 25},
+    {"HighLightSelect", LoadSkin<torvane::Picture::HighLightSelect>,
+     "resources/skins/HighLightSelect.bmp", 64, 25},
     {"Disable", LoadSkin<torvane::Picture::Disable>, "resources/skins/Disable.bmp", 64, 25},
     {"sample", LoadSample, "resources/sample.bmp", 320, 240},
     {"preview", LoadPreview, "resources/preview.bmp", 152, 112},
