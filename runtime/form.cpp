@@ -99,21 +99,29 @@ void Form::ShowModal() {
 }
 
 void Form::Unload() {
-  if (!Loaded() || unloading_) {
-    return;
+  if (Loaded()) {
+    RunUnloadHandlers(1, false);
   }
-  RunUnloadHandlers(1);
 }
 
-void Form::RunUnloadHandlers(int mode) {
+// The one unload path: by code, from the close box or the system, or
+// without an unload (the parent was destroyed, say), when the handlers
+// still run but cannot keep the window.
+void Form::RunUnloadHandlers(int mode, bool windowGoes) {
+  if (unloading_) {
+    return;
+  }
   unloading_ = true;
   int cancel = 0;
   Form_QueryUnload(cancel, mode);
   Form_Unload(cancel);
-  if (hWnd() != nullptr) {
+  displayPower_.Unregister();
+  if (!windowGoes && hWnd() != nullptr) {
     DestroyWindow(hWnd());
   }
 }
+
+void Form::WatchDisplayState() { displayPower_.Register(hWnd()); }
 
 void Form::OnWindowGone() {
   if (--g_liveForms == 0) {
@@ -220,7 +228,7 @@ void Form::AddLabel(Label& label) {
 // The system suggests the rectangle the window has at the new scale; the
 // controls are laid out at that scale first, so the resize that follows
 // draws the form's own pictures (its background) around them.
-void Form::OnScaleChanged(int dpi, const RECT& suggested) {
+void Form::Form_NewScale(int dpi, const RECT& suggested) {
   const torvane::DisplayScale from = ScaleOf(hWnd());
   KeepScale(hWnd(), dpi);
   labels_.SetContainer(hWnd());
@@ -241,65 +249,129 @@ void Form::PaintClient(HDC dc, const RECT& area) {
   PaintLightweight(dc);
 }
 
-void Form::Paint() {
+void Form::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hWnd(), &ps);
   PaintClient(dc, ps.rcPaint);
   EndPaint(hWnd(), &ps);
 }
 
+// A transparent control asks for what the form shows beneath it.
+void Form::OnPrintClient(HDC dc) {
+  RECT all{};
+  GetClientRect(hWnd(), &all);
+  PaintClient(dc, all);
+}
+
+// Over a child window, the child decides.
+bool Form::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+  return reinterpret_cast<HWND>(wParam) == hWnd() && labels_.OnSetCursor(lParam);
+}
+
+void Form::OnSize() {
+  if (design_.PersistentDrawing) {
+    ResizeImage();
+  }
+  // The sizing inside window creation is not the form's own resize.
+  if (handlersLive_) {
+    Form_Resize();
+  }
+}
+
+bool Form::OnPowerBroadcast(WPARAM wParam, LPARAM lParam) {
+  const auto state = ConsoleDisplayStateFrom(WM_POWERBROADCAST, wParam, lParam);
+  if (state) {
+    Form_DisplayStateChange(DisplayShows(*state));
+  }
+  return state.has_value();
+}
+
+// True when the form keeps the focus where its handler put it: the system's
+// own handling would give it to the form itself.
+bool Form::OnActivate(WPARAM wParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    Form_Deactivate();
+    return false;
+  }
+  Form_Activate();
+  HWND focus = GetFocus();
+  return focus != nullptr && IsChild(hWnd(), focus);
+}
+
+void Form::OnClose() { RunUnloadHandlers(0, false); }
+
+void Form::OnDestroy() {
+  if (!Quiet()) {
+    RunUnloadHandlers(0, true);
+  }
+}
+
+// The mouse over a label goes to the label instead of the form.
+bool Form::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+  MouseArgs args;
+  bool down = false;
+  bool up = false;
+  if (!MouseArgsOf(message, wParam, lParam, args, down, up)) {
+    return false;
+  }
+  if (labels_.RouteMouse(message, wParam, lParam)) {
+    return true;
+  }
+  if (down) {
+    Form_MouseDown(args);
+  } else if (up) {
+    Form_MouseUp(args);
+  } else {
+    Form_MouseMove(args);
+  }
+  return true;
+}
+
 LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
-      Paint();
+      OnPaint();
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_PRINTCLIENT:
+      OnPrintClient(reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_VSCROLL:
       // The system tells the parent of a scroll bar's arrows; the bar moves.
       if (ScrollBar::Reflect(message, wParam, lParam)) {
         return 0;
       }
       break;
-    case WM_PRINTCLIENT: {
-      // A transparent control asks for what the form shows beneath it.
-      RECT all{};
-      GetClientRect(hWnd(), &all);
-      PaintClient(reinterpret_cast<HDC>(wParam), all);
-      return 0;
-    }
     case WM_SETCURSOR:
-      // Over a child window, the child decides.
-      if (reinterpret_cast<HWND>(wParam) == hWnd() && labels_.OnSetCursor(lParam)) {
+      if (OnSetCursor(wParam, lParam)) {
         return TRUE;
       }
       break;
     case WM_SIZE:
-      if (design_.PersistentDrawing) {
-        ResizeImage();
-      }
-      // The sizing inside window creation is not the form's own resize.
-      if (handlersLive_) {
-        Form_Resize();
-      }
+      OnSize();
       return 0;
     case WM_DPICHANGED:
-      OnScaleChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      Form_NewScale(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
-    case WM_CLOSE:
-      if (!unloading_) {
-        RunUnloadHandlers(0);
+    case WM_DISPLAYCHANGE:
+      Form_DisplayChange();
+      break;
+    case WM_POWERBROADCAST:
+      if (OnPowerBroadcast(wParam, lParam)) {
+        return TRUE;
       }
+      break;
+    case WM_ACTIVATE:
+      if (OnActivate(wParam)) {
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      OnClose();
       return 0;
     case WM_DESTROY:
-      // The window goes without an unload (its parent was destroyed, say):
-      // the unload handlers still run; they cannot keep it.
-      if (!unloading_ && !Quiet()) {
-        unloading_ = true;
-        int cancel = 0;
-        Form_QueryUnload(cancel, 0);
-        Form_Unload(cancel);
-      }
+      OnDestroy();
       return 0;
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
@@ -311,23 +383,10 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     default:
+      if (OnMouse(message, wParam, lParam)) {
+        return 0;
+      }
       break;
-  }
-  MouseArgs args;
-  bool down = false;
-  bool up = false;
-  if (MouseArgsOf(message, wParam, lParam, args, down, up)) {
-    if (labels_.RouteMouse(message, wParam, lParam)) {
-      return 0;
-    }
-    if (down) {
-      Form_MouseDown(args);
-    } else if (up) {
-      Form_MouseUp(args);
-    } else {
-      Form_MouseMove(args);
-    }
-    return 0;
   }
   return Default(message, wParam, lParam);
 }

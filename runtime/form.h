@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/display_power.h"
 #include "runtime/display_scale.h"
 #include "runtime/label.h"
 #include "runtime/persistent_image.h"
@@ -87,6 +88,20 @@ class Form : public Window {
   virtual void Form_MouseDown(const MouseArgs&) {}
   virtual void Form_MouseMove(const MouseArgs&) {}
   virtual void Form_MouseUp(const MouseArgs&) {}
+  // The display's layout changed: a resolution, or a monitor came, went or
+  // moved (WM_DISPLAYCHANGE).
+  virtual void Form_DisplayChange() {}
+  // The console display went off (`shows` false) or on again; heard from
+  // WatchDisplayState() until the form unloads.
+  virtual void Form_DisplayStateChange(bool /*shows*/) {}
+  // The form's monitor has a new scale (WM_DPICHANGED) and the system
+  // suggests the window's rectangle at it. By default the form takes it,
+  // laid out again at that scale (Form_ScaleChanged).
+  virtual void Form_NewScale(int dpi, const RECT& suggested);
+  // The form became the active window, or stopped being it. A control of
+  // the form that has the focus after Form_Activate keeps it.
+  virtual void Form_Activate() {}
+  virtual void Form_Deactivate() {}
   // The system's colours or a setting such as high contrast changed.
   virtual void Form_SystemColoursChange() {}
   // WM_GETOBJECT; nullopt leaves it to the system.
@@ -94,7 +109,11 @@ class Form : public Window {
   // Windowless children (labels, images) paint over the form's image here.
   virtual void PaintLightweight(HDC) {}
 
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The display's state reaches Form_DisplayStateChange from now on, its
+  // present state first.
+  void WatchDisplayState();
+
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) final;
   void OnWindowGone() override;
 
   const FormDesign& Design() const { return design_; }
@@ -103,15 +122,25 @@ class Form : public Window {
  private:
   DWORD Style() const;
   DWORD ExStyle() const;
-  void RunUnloadHandlers(int mode);
-  void Paint();
-  void PaintClient(HDC dc, const RECT& area);
+  void RunUnloadHandlers(int mode, bool windowGoes);
   void ResizeImage();
-  void OnScaleChanged(int dpi, const RECT& suggested);
+  void PaintClient(HDC dc, const RECT& area);
+
+  // The window procedure's handlers, one a message.
+  void OnPaint();
+  void OnPrintClient(HDC dc);
+  bool OnSetCursor(WPARAM wParam, LPARAM lParam);
+  void OnSize();
+  bool OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
+  bool OnActivate(WPARAM wParam);
+  void OnClose();
+  void OnDestroy();
+  bool OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
 
   FormDesign design_;
   PersistentImage image_;
   LightweightLabels labels_;
+  DisplayPowerWatch displayPower_;
   bool unloading_ = false;
   bool handlersLive_ = false;
 };

@@ -55,7 +55,7 @@ void Marzul_S::Form_Load() {
   Timer1.SetEnabled(true);
   // After the timer: the display's present state comes first, and an
   // already dark display stops it at once.
-  DisplayPower_.Register(hWnd());
+  WatchDisplayState();
 }
 
 // Every frame is made from the frame on show; the screen is read only here,
@@ -124,29 +124,13 @@ void Marzul_S::FollowDisplayLayout() {
   MapCopyPoints();
 }
 
-LRESULT Marzul_S::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DISPLAYCHANGE) {
-    Form_DisplayChange();
-  }
-  if (const auto state = rt::ConsoleDisplayStateFrom(message, wParam, lParam)) {
-    Form_DisplayStateChange(*state);
-    return TRUE;
-  }
-  // The saver works in the monitors' own pixels, whatever their scale: a
-  // new scale neither moves nor resizes it (a re-fit follows the layout).
-  if (message == WM_DPICHANGED) {
-    return 0;
-  }
-  return rt::Form::OnMessage(message, wParam, lParam);
-}
+// The saver works in the monitors' own pixels, whatever their scale: a new
+// scale neither moves nor resizes it (a re-fit follows the layout).
+void Marzul_S::Form_NewScale(int /*dpi*/, const RECT& /*suggested*/) {}
 
 // While the display is off nothing shows, so no tick runs: no frame, no
 // step. When it comes back the frames go on from the same frame and state.
-void Marzul_S::Form_DisplayStateChange(DWORD state) {
-  if (Loaded()) {
-    Timer1.SetEnabled(rt::DisplayShows(state));
-  }
-}
+void Marzul_S::Form_DisplayStateChange(bool shows) { Timer1.SetEnabled(shows); }
 
 // A resolution changed, or a monitor came, went or moved: the next tick
 // re-fits. Waiting for it lets the desktop repaint what the change
@@ -180,10 +164,7 @@ void Marzul_S::ReleaseScreen() {
   }
 }
 
-void Marzul_S::Form_QueryUnload(int& /*cancel*/, int /*mode*/) {
-  DisplayPower_.Unregister();
-  ReleaseScreen();
-}
+void Marzul_S::Form_QueryUnload(int& /*cancel*/, int /*mode*/) { ReleaseScreen(); }
 
 void Marzul_S::Form_Unload(int& /*cancel*/) {
   // The window goes with the unload; no tick may reach the released DC.

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/display_power.h"
 #include "runtime/form.h"
 #include "runtime/picture_box.h"
 #include "runtime/timer.h"
@@ -48,12 +47,12 @@ class Marzul_S : public rt::Form {
   void Form_MouseDown(const rt::MouseArgs& args) override;
   void Form_QueryUnload(int& cancel, int mode) override;
   void Form_Unload(int& cancel) override;
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Form_DisplayChange() override;
+  void Form_DisplayStateChange(bool shows) override;
+  void Form_NewScale(int dpi, const RECT& suggested) override;
 
  private:
   void Display_MouseDown(const rt::MouseArgs& args);
-  void Form_DisplayChange();
-  void Form_DisplayStateChange(DWORD state);
   void FollowDisplayLayout();
   void FitToMonitors();
   void MapCopyPoints();
@@ -64,7 +63,6 @@ class Marzul_S : public rt::Form {
   torvane::SpringState Springs_;
   HWND DesktopHwnd = nullptr;
   HDC ScreenDC_ = nullptr;
-  rt::DisplayPowerWatch DisplayPower_;
   bool RefitPending_ = false;
   // The virtual screen the saver was last fitted to, and the ticks since
   // the last look at the screen's.

@@ -198,8 +198,10 @@ void Marzul_P::Form_Load() {
   VS_Den.SetValue(torvane::SpinnerValueFor(Marzul_B::Density));
   lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));
 
-  displayPower_.Register(hWnd());
-  Timer1.SetEnabled(displayShows_);
+  // Before the watch: the display's present state comes first, and an
+  // already dark display stops the sample at once.
+  Timer1.SetEnabled(true);
+  WatchDisplayState();
 
   POINT pointer{};
   if (rt::System().GetCursorPos(&pointer)) {
@@ -253,7 +255,6 @@ void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
 
 void Marzul_P::Form_Unload(int& /*cancel*/) {
   Timer1.SetEnabled(false);
-  displayPower_.Unregister();
   Marzul_B::AnimateClose(hWnd());
 }
 
@@ -367,28 +368,15 @@ void Marzul_P::RestoreFocus() {
 
 // The sample's point and first frame stay as they are, so it goes on from
 // the frame it showed last.
-void Marzul_P::DisplayStateChanged(DWORD state) {
-  displayShows_ = rt::DisplayShows(state);
-  Timer1.SetEnabled(displayShows_);
-}
+void Marzul_P::Form_DisplayStateChange(bool shows) { Timer1.SetEnabled(shows); }
 
-LRESULT Marzul_P::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const auto state = rt::ConsoleDisplayStateFrom(message, wParam, lParam)) {
-    DisplayStateChanged(*state);
-    return TRUE;
+// The focus stays with the controls, as in a dialog: the first tab stop at
+// first, afterwards the control that had it.
+void Marzul_P::Form_Activate() { RestoreFocus(); }
+
+void Marzul_P::Form_Deactivate() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(hWnd(), focus)) {
+    lastFocus_ = focus;
   }
-  if (message == WM_ACTIVATE) {
-    // The focus stays with the controls, as in a dialog: the first tab stop
-    // at first, afterwards the control that had it.
-    if (LOWORD(wParam) == WA_INACTIVE) {
-      HWND focus = GetFocus();
-      if (focus != nullptr && IsChild(hWnd(), focus)) {
-        lastFocus_ = focus;
-      }
-    } else {
-      RestoreFocus();
-      return 0;
-    }
-  }
-  return rt::Form::OnMessage(message, wParam, lParam);
 }

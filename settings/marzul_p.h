@@ -11,7 +11,6 @@
 #include "button/command.h"
 #include "runtime/accessible.h"
 #include "runtime/control.h"
-#include "runtime/display_power.h"
 #include "runtime/display_scale.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
@@ -85,9 +84,11 @@ class Marzul_P : private DialogPictures, public rt::Form, private rt::Accessible
   void Form_ScaleChanged(const torvane::DisplayScale& from) override;
   void Form_Unload(int& cancel) override;
   void PaintLightweight(HDC dc) override;
+  void Form_DisplayStateChange(bool shows) override;
+  void Form_Activate() override;
+  void Form_Deactivate() override;
   void Form_SystemColoursChange() override;
   std::optional<LRESULT> Form_GetObject(WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void CreateLabel(rt::Label& label, float left, float top, float width, float height,
@@ -100,7 +101,6 @@ class Marzul_P : private DialogPictures, public rt::Form, private rt::Accessible
   void Cmd_Can_Click();
   void lbl_URL_Click();
   void RestoreFocus();
-  void DisplayStateChanged(DWORD state);
   static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
   // High contrast: the system's colours instead of the gradient and white.
   void ApplyContrast();
@@ -112,9 +112,6 @@ class Marzul_P : private DialogPictures, public rt::Form, private rt::Accessible
   std::int32_t SampleX_ = 0;
   std::int32_t SampleY_ = 0;
   HWND lastFocus_ = nullptr;
-  // The sample stops while the display is off: nobody could see it.
-  rt::DisplayPowerWatch displayPower_;
-  bool displayShows_ = true;
   bool highContrast_ = false;
   // Last: it may call back into the members above until it goes.
   rt::AccessibleAnswer accessible_{*this};
