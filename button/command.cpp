@@ -3,9 +3,7 @@
 #include <cctype>
 #include <utility>
 
-#include "runtime/app_screen.h"
 #include "runtime/high_contrast.h"
-#include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "runtime/window_dpi.h"
 
