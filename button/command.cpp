@@ -122,8 +122,8 @@ void Command::DrawFace(Picture picture) {
   ++drawCount_;
 }
 
-// The picture's look stays with the state machine: the face shows the
-// state (hot, focused, unavailable), whichever picture was asked for.
+// High contrast draws the state (hot, focused, unavailable) rather than the
+// picture asked for: the skins' colours are what the theme replaces.
 void Command::PaintContrastFace() {
   const torvane::ContrastFace face = torvane::ContrastFaceOf(state_, EnabledFlag_);
   const COLORREF text = GetSysColor(SystemColourIndex(face.Text));
