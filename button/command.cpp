@@ -3,8 +3,7 @@
 #include <cctype>
 #include <utility>
 
-#include "runtime/app_screen.h"
-#include "runtime/resources.h"
+#include "runtime/high_contrast.h"
 #include "runtime/system_api.h"
 #include "runtime/window_dpi.h"
 
@@ -23,9 +22,24 @@ constexpr float kLabelWidth = 1635.0F;
 constexpr float kLabelHeight = 195.0F;
 constexpr int kCentre = 2;
 
-constexpr std::array<rt::Skin, 6> kSkins = {rt::Skin::Normal,          rt::Skin::HighLight,
-                                            rt::Skin::Pressed,         rt::Skin::Selected,
-                                            rt::Skin::HighLightSelect, rt::Skin::Disable};
+// What a screen reader offers to do with a push button.
+constexpr wchar_t kPressAction[] = L"押す";
+
+int SystemColourIndex(torvane::SystemColour colour) {
+  switch (colour) {
+    case torvane::SystemColour::ButtonFace:
+      return COLOR_BTNFACE;
+    case torvane::SystemColour::ButtonText:
+      return COLOR_BTNTEXT;
+    case torvane::SystemColour::Highlight:
+      return COLOR_HIGHLIGHT;
+    case torvane::SystemColour::HighlightText:
+      return COLOR_HIGHLIGHTTEXT;
+    case torvane::SystemColour::GrayText:
+      return COLOR_GRAYTEXT;
+  }
+  return COLOR_BTNFACE;
+}
 
 // Members are found by name as the host's late binding finds them: letter
 // case does not matter.
@@ -46,7 +60,6 @@ bool SameName(std::string_view a, std::string_view b) {
 
 Command::Command()
     : TmrMouse_([this] { TmrMouse_Timer(); }, kPointerInterval, rt::TimerKind::Plain) {
-  LoadSkins(rt::Screen::Dpi());
   LblMsg_.SetCaption(torvane::DesignCaption);
   LblMsg_.SetForeColor(RGB(0, 0, 0));
   LblMsg_.SetFont(rt::Font::Design());
@@ -62,38 +75,21 @@ Command::Command()
   AddLabel(LblMsg_);
 }
 
-Command::~Command() {
-  DestroyQuietly();
-  FreeSkins();
-}
+Command::~Command() { DestroyQuietly(); }
 
-void Command::FreeSkins() {
-  for (HBITMAP& skin : skins_) {
-    if (skin != nullptr) {
-      DeleteObject(skin);
-      skin = nullptr;
-    }
+void Command::UseSkinsFor(int dpi) {
+  if (!skins_ || skins_->Dpi() != dpi) {
+    skins_ = torvane::Skins::For(dpi);
   }
-}
-
-void Command::LoadSkins(int dpi) {
-  if (dpi == skinsDpi_) {
-    return;
-  }
-  FreeSkins();
-  for (std::size_t i = 0; i < kSkins.size(); ++i) {
-    skins_[i] = rt::LoadSkinBitmap(kSkins[i], dpi);
-  }
-  skinsDpi_ = dpi;
 }
 
 bool Command::Create(HWND parent, double left, double top, double width, double height) {
   // The first face is drawn while the window is made, at the form's scale.
-  LoadSkins(rt::ScaleOf(parent).Dpi);
+  UseSkinsFor(rt::ScaleOf(parent).Dpi);
   return CreateControl(parent, left, top, width, height);
 }
 
-void Command::UserControl_ScaleChanged() { LoadSkins(rt::ScaleOf(hWnd()).Dpi); }
+void Command::UserControl_ScaleChanged() { UseSkinsFor(rt::ScaleOf(hWnd()).Dpi); }
 
 void Command::Rescale() {
   const Picture shown = lastPicture_;
@@ -101,26 +97,6 @@ void Command::Rescale() {
   if (shown != Picture::None) {
     DrawFace(shown);
   }
-}
-
-HBITMAP Command::SkinOf(Picture picture) const {
-  switch (picture) {
-    case Picture::Normal:
-      return skins_[0];
-    case Picture::HighLight:
-      return skins_[1];
-    case Picture::Pressed:
-      return skins_[2];
-    case Picture::Selected:
-      return skins_[3];
-    case Picture::HighLightSelect:
-      return skins_[4];
-    case Picture::Disable:
-      return skins_[5];
-    case Picture::None:
-      break;
-  }
-  return nullptr;
 }
 
 // --- Face -------------------------------------------------------------------
@@ -131,14 +107,44 @@ void Command::DrawFace(Picture picture) {
   const double h = Height();
   torvane::UpdateFaceEdges(w, h, edges_);
   Cls();
-  PaintGradient();
-  PaintFrame(SkinOf(picture));
+  if (rt::HighContrastOn()) {
+    PaintContrastFace();
+  } else {
+    LblMsg_.SetContrastColour(std::nullopt);
+    PaintGradient();
+    PaintFrame(skins_ ? skins_->Of(picture) : nullptr);
+  }
   Refresh();
   LblMsg_.SetTop(torvane::CaptionTop(h, LblMsg_.Height()));
   LblMsg_.SetLeft(0.0F);
   LblMsg_.SetWidth(static_cast<float>(w));
   lastPicture_ = picture;
   ++drawCount_;
+}
+
+// High contrast draws the state (hot, focused, unavailable) rather than the
+// picture asked for: the skins' colours are what the theme replaces.
+void Command::PaintContrastFace() {
+  const torvane::ContrastFace face = torvane::ContrastFaceOf(state_, EnabledFlag_);
+  const COLORREF text = GetSysColor(SystemColourIndex(face.Text));
+  HDC dc = hDC();
+  RECT r{0, 0, Image().Width(), Image().Height()};
+  SetDCBrushColor(dc, GetSysColor(SystemColourIndex(face.Fill)));
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, text);
+  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  if (face.FocusRectangle) {
+    const int inset = MulDiv(3, rt::ScaleOf(hWnd()).Dpi, torvane::kDesignDpi);
+    InflateRect(&r, -inset, -inset);
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  }
+  LblMsg_.SetContrastColour(rt::SystemColour(SystemColourIndex(face.Text)));
+}
+
+void Command::SystemColoursChanged() {
+  if (lastPicture_ != Picture::None) {
+    DrawFace(lastPicture_);
+  }
 }
 
 void Command::PaintFrame(HBITMAP skin) {
@@ -179,10 +185,9 @@ bool Command::PaintGradient() {
     // name would take a same-named file from the program's folder.
     filled = GdiGradientFill(hDC(), vertices, 2, &rect, 1, GRADIENT_FILL_RECT_V) != FALSE;
   }
+  // No refresh of its own: DrawFace shows the whole face once, so a face
+  // change costs one repaint and the bare gradient never flashes.
   SetScaleMode(1);
-  if (filled) {
-    Refresh();
-  }
   return filled;
 }
 
@@ -195,6 +200,7 @@ void Command::Apply(const torvane::Transition& t) {
   if (t.Drawn != Picture::None) {
     DrawFace(t.Drawn);
   }
+  NotifyStates();
   if (t.RaiseClick && Click) {
     // The host's handler may end the control: nothing of it is used after.
     const auto click = Click;
@@ -214,7 +220,10 @@ void Command::UserControl_MouseUp(const rt::MouseArgs& args) {
   On(args.Button == 1 ? ButtonEvent::LeftReleased : ButtonEvent::OtherReleased);
 }
 
-void Command::UserControl_GotFocus() { On(ButtonEvent::FocusArrives); }
+void Command::UserControl_GotFocus() {
+  On(ButtonEvent::FocusArrives);
+  rt::NotifyAccessible(EVENT_OBJECT_FOCUS, hWnd());
+}
 
 void Command::UserControl_LostFocus() { On(ButtonEvent::FocusLeaves); }
 
@@ -263,6 +272,8 @@ void Command::Initialize() {
   TmrMouse_.SetInterval(kPointerInterval);
 }
 
+// Reading redraws the Normal face of a shown button: hosts read Visible to
+// put a button back to rest, and the face follows.
 std::uint8_t Command::Visible() {
   if (BackStyle() == 0) {
     return 0;
@@ -281,6 +292,8 @@ void Command::SetVisible(std::uint8_t New_Visible) {
   RaisePropertyChanged("Visible");
 }
 
+// Reading redraws the Normal face too, as the other readers do: a host's
+// read of a property is how the button learns it is on show again.
 std::int32_t Command::FontColour() {
   const auto colour = static_cast<std::int32_t>(LblMsg_.ForeColor());
   ShowNormalFace();
@@ -296,6 +309,8 @@ void Command::SetFontColour(std::int32_t New_FontColour) {
   RaisePropertyChanged("FontColour");
 }
 
+// Reading is what initialises a fresh instance (the host lists it first),
+// and it redraws the face for the state read.
 std::int16_t Command::Enabled() {
   if (FirstRun_ == 0) {
     ShowNormalFace();
@@ -311,6 +326,7 @@ void Command::SetEnabled(std::int16_t New_Enabled) {
   EnabledFlag_ = New_Enabled != 0;
   RaisePropertyChanged("Enabled");
   ApplyEnabled();
+  NotifyStates();
 }
 
 std::wstring Command::Caption() const { return LblMsg_.Caption(); }
@@ -318,6 +334,7 @@ std::wstring Command::Caption() const { return LblMsg_.Caption(); }
 void Command::SetCaption(const std::wstring& New_Caption) {
   LblMsg_.SetCaption(New_Caption);
   RaisePropertyChanged("Caption");
+  rt::NotifyAccessible(EVENT_OBJECT_NAMECHANGE, hWnd());
 }
 
 std::shared_ptr<rt::Font> Command::Font() const { return LblMsg_.GetFont(); }
@@ -353,12 +370,64 @@ void Command::ReadProperties(const rt::PropertyBag& bag) {
   LblMsg_.SetForeColor(static_cast<COLORREF>(p.FontColour));
   SetBackStyle(p.BackStyle);
   ShowNormalFace();
+  rt::NotifyAccessible(EVENT_OBJECT_NAMECHANGE, hWnd());
+  NotifyStates();
 }
 
 void Command::WriteProperties(rt::PropertyBag& bag) {
   const torvane::CommandProperties p = Properties();
   torvane::WriteCommandProperties(bag, AmbientFont()->Description(), p);
   ShowNormalFace();
+}
+
+// --- Assistive technology ---------------------------------------------------
+
+void Command::NotifyStates() {
+  const torvane::AccessibleStates now = torvane::AccessibleStatesOf(state_, EnabledFlag_);
+  if (now != announced_) {
+    announced_ = now;
+    rt::NotifyAccessible(EVENT_OBJECT_STATECHANGE, hWnd());
+  }
+}
+
+std::optional<LRESULT> Command::UserControl_GetObject(WPARAM wParam, LPARAM lParam) {
+  return accessible_.Answer(hWnd(), wParam, lParam);
+}
+
+std::optional<std::wstring> Command::AccessibleName() const { return LblMsg_.Caption(); }
+
+std::optional<LONG> Command::AccessibleRole() const { return ROLE_SYSTEM_PUSHBUTTON; }
+
+std::optional<LONG> Command::AccessibleState() const {
+  const torvane::AccessibleStates s = torvane::AccessibleStatesOf(state_, EnabledFlag_);
+  LONG bits = 0;
+  bits |= s.Focusable ? STATE_SYSTEM_FOCUSABLE : 0;
+  bits |= s.Focused ? STATE_SYSTEM_FOCUSED : 0;
+  bits |= s.Hot ? STATE_SYSTEM_HOTTRACKED : 0;
+  bits |= s.Pressed ? STATE_SYSTEM_PRESSED : 0;
+  bits |= s.Unavailable ? STATE_SYSTEM_UNAVAILABLE : 0;
+  return bits;
+}
+
+std::optional<std::wstring> Command::AccessibleDefaultAction() const {
+  return std::wstring(kPressAction);
+}
+
+bool Command::DoAccessibleDefaultAction() {
+  if (!EnabledFlag_) {
+    return false;
+  }
+  PostDefaultAction();
+  return true;
+}
+
+// A screen reader's "activate" clicks as a release on the button does; it
+// is no key, and the keyboard still raises nothing.
+void Command::UserControl_DefaultAction() {
+  if (EnabledFlag_ && Click) {
+    const auto click = Click;
+    click();
+  }
 }
 
 bool Command::CallByName(std::string_view member) {

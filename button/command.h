@@ -5,15 +5,17 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "button/command_logic.h"
 #include "button/face_layout.h"
+#include "button/skins.h"
+#include "runtime/accessible.h"
 #include "runtime/control.h"
 #include "runtime/font.h"
 #include "runtime/label.h"
@@ -21,7 +23,7 @@
 #include "runtime/timer.h"
 #include "runtime/user_control.h"
 
-class Command : public rt::Control, public rt::UserControl {
+class Command : public rt::Control, public rt::UserControl, private rt::AccessibleSource {
  public:
   Command();
   ~Command() override;
@@ -51,6 +53,10 @@ class Command : public rt::Control, public rt::UserControl {
 
   std::function<void()> Click;
 
+  // The system's colours or high-contrast setting changed: the face shown is
+  // drawn again in the look that now applies.
+  void SystemColoursChanged();
+
   bool CallByName(std::string_view member) override;
   bool LetByName(std::string_view property, bool value) override;
 
@@ -73,6 +79,8 @@ class Command : public rt::Control, public rt::UserControl {
   void UserControl_GotFocus() override;
   void UserControl_LostFocus() override;
   void UserControl_ScaleChanged() override;
+  std::optional<LRESULT> UserControl_GetObject(WPARAM wParam, LPARAM lParam) override;
+  void UserControl_DefaultAction() override;
 
  private:
   void TmrMouse_Timer();
@@ -85,17 +93,24 @@ class Command : public rt::Control, public rt::UserControl {
   bool PaintGradient();
   // The eight frame pieces of the state picture.
   void PaintFrame(HBITMAP skin);
-  HBITMAP SkinOf(torvane::Picture picture) const;
   // The six pictures drawn for `dpi`, unless they are already.
-  void LoadSkins(int dpi);
-  void FreeSkins();
+  void UseSkinsFor(int dpi);
+  // The flat face of high contrast, in the system's colours.
+  void PaintContrastFace();
   torvane::CommandProperties Properties() const;
+  // Announces a change of the states assistive technology reads.
+  void NotifyStates();
+
+  std::optional<std::wstring> AccessibleName() const override;
+  std::optional<LONG> AccessibleRole() const override;
+  std::optional<LONG> AccessibleState() const override;
+  std::optional<std::wstring> AccessibleDefaultAction() const override;
+  bool DoAccessibleDefaultAction() override;
 
   rt::Label LblMsg_;
   rt::Timer TmrMouse_;
-  // The six state pictures, owned by this instance.
-  std::array<HBITMAP, 6> skins_{};
-  int skinsDpi_ = 0;
+  // Shared with the other buttons at this scale.
+  std::shared_ptr<const torvane::Skins> skins_;
   torvane::ButtonState state_;
   bool EnabledFlag_ = false;
   std::uint8_t FirstRun_ = 0;
@@ -103,4 +118,7 @@ class Command : public rt::Control, public rt::UserControl {
   torvane::FaceEdges edges_;
   torvane::Picture lastPicture_ = torvane::Picture::None;
   int drawCount_ = 0;
+  torvane::AccessibleStates announced_;
+  // Last: it may call back into the members above until it goes.
+  rt::AccessibleAnswer accessible_{*this};
 };

@@ -24,6 +24,8 @@ Transition Release(ButtonState state, bool left) {
 
 }  // namespace
 
+// A transition into a state draws that state's picture; the exceptions (a
+// press, a release, focus arriving over a hot button) name theirs.
 Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
   if (!enabled) {
     return Unchanged(before);
@@ -33,10 +35,10 @@ Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
     case ButtonEvent::PointerMoved:
       if (before.FaceState == StateNormal) {
         t.After.FaceState = StateHighLight;
-        t.Drawn = Picture::HighLight;
+        t.Drawn = PictureOfState(t.After.FaceState);
       } else if (before.FaceState == StateSelected && !before.LeftButtonHeld) {
         t.After.FaceState = StateHighLightSelect;
-        t.Drawn = Picture::HighLightSelect;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
     case ButtonEvent::LeftPressed:
@@ -55,22 +57,22 @@ Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
         t.Drawn = Picture::Pressed;
       } else {
         t.After.FaceState = StateSelected;
-        t.Drawn = Picture::Selected;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
     case ButtonEvent::FocusLeaves:
       if (before.FaceState != StateNormal) {
         t.After.FaceState = StateNormal;
-        t.Drawn = Picture::Normal;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
     case ButtonEvent::MouseLeave:
       if (before.FaceState == StateHighLight) {
         t.After.FaceState = StateNormal;
-        t.Drawn = Picture::Normal;
+        t.Drawn = PictureOfState(t.After.FaceState);
       } else if (before.FaceState == StateHighLightSelect) {
         t.After.FaceState = StateSelected;
-        t.Drawn = Picture::Selected;
+        t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
   }
@@ -95,6 +97,34 @@ bool PointerHasLeft(std::uintptr_t underPointer, std::uintptr_t own,
     return true;
   }
   return underPointer == *form || underPointer != own;
+}
+
+AccessibleStates AccessibleStatesOf(ButtonState state, bool enabled) {
+  AccessibleStates states;
+  if (!enabled) {
+    states.Unavailable = true;
+    return states;
+  }
+  states.Focusable = true;
+  states.Focused = state.FaceState == StateSelected || state.FaceState == StateHighLightSelect;
+  states.Hot = state.FaceState == StateHighLight || state.FaceState == StateHighLightSelect;
+  states.Pressed = state.LeftButtonHeld && state.FaceState != StateSelected;
+  return states;
+}
+
+ContrastFace ContrastFaceOf(ButtonState state, bool enabled) {
+  ContrastFace face;
+  if (!enabled) {
+    face.Text = SystemColour::GrayText;
+    return face;
+  }
+  const AccessibleStates states = AccessibleStatesOf(state, enabled);
+  if (states.Hot) {
+    face.Fill = SystemColour::Highlight;
+    face.Text = SystemColour::HighlightText;
+  }
+  face.FocusRectangle = states.Focused;
+  return face;
 }
 
 void ReadCommandProperties(const rt::PropertyBag& bag, const rt::FontDescription& ambientFont,

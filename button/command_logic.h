@@ -8,26 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "button/faces.h"
 #include "runtime/font_description.h"
 #include "runtime/property_bag.h"
 
 namespace torvane {
-
-// The six state pictures, and None for "nothing is drawn".
-enum class Picture : std::uint8_t {
-  None,
-  Normal,
-  HighLight,
-  Pressed,
-  Selected,
-  HighLightSelect,
-  Disable
-};
-
-inline constexpr std::uint8_t StateNormal = 1;
-inline constexpr std::uint8_t StateHighLight = 2;
-inline constexpr std::uint8_t StateSelected = 3;
-inline constexpr std::uint8_t StateHighLightSelect = 4;
 
 struct ButtonState {
   std::uint8_t FaceState = 0;  // 0 until Initialize
@@ -67,6 +52,37 @@ bool GradientReversedFor(std::uint8_t faceState, bool previouslyReversed);
 // an unreadable form window fails the comparison, which counts as leaving.
 bool PointerHasLeft(std::uintptr_t underPointer, std::uintptr_t own,
                     std::optional<std::uintptr_t> form);
+
+// What assistive technology is told of the button, from its own state
+// machine. A disabled button is only unavailable: its kept state is not what
+// it shows. Pressed is the left button held where a release would click.
+struct AccessibleStates {
+  bool Focusable = false;
+  bool Focused = false;
+  bool Hot = false;
+  bool Pressed = false;
+  bool Unavailable = false;
+  friend bool operator==(const AccessibleStates&, const AccessibleStates&) = default;
+};
+AccessibleStates AccessibleStatesOf(ButtonState state, bool enabled);
+
+// The system colours a face is drawn in while high contrast is on: flat,
+// the hot one in the highlight colours, the focused one with a focus
+// rectangle in its text colour.
+enum class SystemColour : std::uint8_t {
+  ButtonFace,
+  ButtonText,
+  Highlight,
+  HighlightText,
+  GrayText
+};
+struct ContrastFace {
+  SystemColour Fill = SystemColour::ButtonFace;
+  SystemColour Text = SystemColour::ButtonText;
+  bool FocusRectangle = false;
+  friend bool operator==(const ContrastFace&, const ContrastFace&) = default;
+};
+ContrastFace ContrastFaceOf(ButtonState state, bool enabled);
 
 // What the button keeps in its property bag, as the control holds it.
 struct CommandProperties {

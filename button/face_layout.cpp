@@ -17,28 +17,6 @@ std::optional<double> Sum16(double corner, std::int16_t edge) {
   return sum ? std::optional<double>(*sum) : std::nullopt;
 }
 
-std::optional<int> HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::uint8_t> HexPair(std::string_view text, std::size_t at) {
-  const auto high = HexDigit(text[at]);
-  const auto low = HexDigit(text[at + 1]);
-  if (!high || !low) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint8_t>(*high * 16 + *low);
-}
-
 // An 8-bit channel widened to the vertex's 16 bits with a zero low byte.
 std::uint16_t Widen(std::uint8_t channel) { return static_cast<std::uint16_t>(channel << 8); }
 
@@ -109,29 +87,11 @@ float CaptionTop(double height, float labelHeight) {
   return (static_cast<float>(height) - labelHeight - 20.0F) / 2.0F;
 }
 
-std::optional<Rgb8> ReadFaceColour(std::string_view text) {
-  if (text.size() != 8 || text[0] != '&' || (text[1] != 'H' && text[1] != 'h')) {
-    return std::nullopt;
-  }
-  const auto red = HexPair(text, 2);
-  const auto green = HexPair(text, 4);
-  const auto blue = HexPair(text, 6);
-  if (!red || !green || !blue) {
-    return std::nullopt;
-  }
-  return Rgb8{*red, *green, *blue};
-}
-
 std::optional<GradientPlan> PlanGradient(bool reversed, double scaleWidthPixels,
                                          double scaleHeightPixels) {
-  const auto light = ReadFaceColour(FaceLightColour);
-  const auto shade = ReadFaceColour(FaceShadeColour);
-  if (!light || !shade) {
-    return std::nullopt;
-  }
   GradientPlan plan;
-  plan.Vertices[0] = VertexOf(reversed ? *shade : *light);
-  plan.Vertices[1] = VertexOf(reversed ? *light : *shade);
+  plan.Vertices[0] = VertexOf(reversed ? kFaceShade : kFaceLight);
+  plan.Vertices[1] = VertexOf(reversed ? kFaceLight : kFaceShade);
   const auto x = RoundToInt32(scaleWidthPixels - 1);
   const auto y = RoundToInt32(scaleHeightPixels - 1);
   if (!x || !y) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -71,10 +72,41 @@ struct Rgb8 {
   std::uint8_t Blue = 0;
   friend bool operator==(const Rgb8&, const Rgb8&) = default;
 };
-std::optional<Rgb8> ReadFaceColour(std::string_view text);
+
+namespace face_colour_detail {
+constexpr int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+constexpr int HexPair(std::string_view text, std::size_t at) {
+  const int high = HexDigit(text[at]);
+  const int low = HexDigit(text[at + 1]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+}  // namespace face_colour_detail
+
+constexpr std::optional<Rgb8> ReadFaceColour(std::string_view text) {
+  using face_colour_detail::HexPair;
+  if (text.size() != 8 || text[0] != '&' || (text[1] != 'H' && text[1] != 'h')) {
+    return std::nullopt;
+  }
+  const int red = HexPair(text, 2);
+  const int green = HexPair(text, 4);
+  const int blue = HexPair(text, 6);
+  if (red < 0 || green < 0 || blue < 0) {
+    return std::nullopt;
+  }
+  return Rgb8{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+              static_cast<std::uint8_t>(blue)};
+}
 
 inline constexpr std::string_view FaceLightColour = "&HFFFFFF";
 inline constexpr std::string_view FaceShadeColour = "&HC6C5D7";
+// Read once, at compile time: the gradient's two colours.
+inline constexpr Rgb8 kFaceLight = *ReadFaceColour(FaceLightColour);
+inline constexpr Rgb8 kFaceShade = *ReadFaceColour(FaceShadeColour);
 
 // The two vertices and one rectangle of the vertical gradient, laid out as
 // the platform's TRIVERTEX and GRADIENT_RECT; channels widened to 16 bits.
@@ -92,8 +124,7 @@ struct GradientPlan {
   std::uint32_t UpperLeft = 1;
   std::uint32_t LowerRight = 0;
 };
-// nullopt when a step fails: a colour that does not read, or a vertex
-// coordinate that does not round into 32 bits.
+// nullopt when a vertex coordinate does not round into 32 bits.
 std::optional<GradientPlan> PlanGradient(bool reversed, double scaleWidthPixels,
                                          double scaleHeightPixels);
 

@@ -373,6 +373,15 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       OnDestroy();
       return 0;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+      Form_SystemColoursChange();
+      break;
+    case WM_GETOBJECT:
+      if (const auto answer = Form_GetObject(wParam, lParam)) {
+        return *answer;
+      }
+      break;
     default:
       if (OnMouse(message, wParam, lParam)) {
         return 0;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "runtime/display_power.h"
@@ -101,6 +102,10 @@ class Form : public Window {
   // the form that has the focus after Form_Activate keeps it.
   virtual void Form_Activate() {}
   virtual void Form_Deactivate() {}
+  // The system's colours or a setting such as high contrast changed.
+  virtual void Form_SystemColoursChange() {}
+  // WM_GETOBJECT; nullopt leaves it to the system.
+  virtual std::optional<LRESULT> Form_GetObject(WPARAM, LPARAM) { return std::nullopt; }
   // Windowless children (labels, images) paint over the form's image here.
   virtual void PaintLightweight(HDC) {}
 

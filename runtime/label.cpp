@@ -80,6 +80,13 @@ void Label::SetBackStyle(int style) {
   Invalidate();
 }
 
+void Label::SetContrastColour(std::optional<COLORREF> colour) {
+  if (colour != contrastColour_) {
+    contrastColour_ = colour;
+    Invalidate();
+  }
+}
+
 void Label::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Invalidate();
@@ -186,7 +193,10 @@ void Label::Paint(HDC dc) const {
   SetBkMode(dc, TRANSPARENT);
   const UINT format = FormatOf(alignment_);
   const int length = static_cast<int>(caption_.size());
-  if (enabled_) {
+  if (contrastColour_) {
+    SetTextColor(dc, ColourOf(*contrastColour_));
+    DrawTextW(dc, caption_.c_str(), length, &r, format);
+  } else if (enabled_) {
     SetTextColor(dc, ColourOf(foreColor_));
     DrawTextW(dc, caption_.c_str(), length, &r, format);
   } else {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class Label : public Control {
   // 0 transparent: the container's image shows around the text; 1 opaque.
   int BackStyle() const { return backStyle_; }
   void SetBackStyle(int style);
+  // While set, the text is drawn plainly in this colour (a system colour
+  // 0x800000nn included), enabled or not, and ForeColor stays as it is:
+  // the container's high-contrast look, no property of the label.
+  void SetContrastColour(std::optional<COLORREF> colour);
   bool Enabled() const { return enabled_; }
   // A disabled label draws its text greyed.
   void SetEnabled(bool enabled);
@@ -90,6 +95,7 @@ class Label : public Control {
 
   std::wstring caption_;
   std::shared_ptr<Font> font_;
+  std::optional<COLORREF> contrastColour_;
   int fontListener_ = 0;
   COLORREF foreColor_ = RGB(0, 0, 0);
   COLORREF backColor_ = GetSysColor(COLOR_BTNFACE);

@@ -11,47 +11,9 @@
 namespace rt {
 namespace {
 
-// The DPIs the pictures were drawn for, ascending.
-constexpr std::array<int, 5> kDrawnDpis = {96, 120, 144, 168, 192};
-using DrawnIds = std::array<int, kDrawnDpis.size()>;
-
-// A bitmap drawn once per DPI of kDrawnDpis, and its size in 96-DPI pixels.
-struct StoredPicture {
-  DrawnIds Ids;
-  int Width;
-  int Height;
-};
-
-// In the order of the Skin enumeration.
-constexpr std::array<StoredPicture, 6> kSkins = {{
-    {{IDB_SKIN_NORMAL, IDB_SKIN_NORMAL_125, IDB_SKIN_NORMAL_150, IDB_SKIN_NORMAL_175,
-      IDB_SKIN_NORMAL_200},
-     64,
-     25},
-    {{IDB_SKIN_HIGHLIGHT, IDB_SKIN_HIGHLIGHT_125, IDB_SKIN_HIGHLIGHT_150, IDB_SKIN_HIGHLIGHT_175,
-      IDB_SKIN_HIGHLIGHT_200},
-     64,
-     25},
-    {{IDB_SKIN_PRESSED, IDB_SKIN_PRESSED_125, IDB_SKIN_PRESSED_150, IDB_SKIN_PRESSED_175,
-      IDB_SKIN_PRESSED_200},
-     64,
-     25},
-    {{IDB_SKIN_SELECTED, IDB_SKIN_SELECTED_125, IDB_SKIN_SELECTED_150, IDB_SKIN_SELECTED_175,
-      IDB_SKIN_SELECTED_200},
-     64,
-     25},
-    {{IDB_SKIN_HIGHLIGHT_SELECT, IDB_SKIN_HIGHLIGHT_SELECT_125, IDB_SKIN_HIGHLIGHT_SELECT_150,
-      IDB_SKIN_HIGHLIGHT_SELECT_175, IDB_SKIN_HIGHLIGHT_SELECT_200},
-     64,
-     25},
-    {{IDB_SKIN_DISABLE, IDB_SKIN_DISABLE_125, IDB_SKIN_DISABLE_150, IDB_SKIN_DISABLE_175,
-      IDB_SKIN_DISABLE_200},
-     64,
-     25},
-}};
-constexpr StoredPicture kSample = {
+constexpr DrawnBitmap kSample = {
     {IDB_SAMPLE, IDB_SAMPLE_125, IDB_SAMPLE_150, IDB_SAMPLE_175, IDB_SAMPLE_200}, 320, 240};
-constexpr StoredPicture kPreview = {
+constexpr DrawnBitmap kPreview = {
     {IDB_PREVIEW, IDB_PREVIEW_125, IDB_PREVIEW_150, IDB_PREVIEW_175, IDB_PREVIEW_200}, 152, 112};
 
 constexpr int kPointerSize = 32;
@@ -98,7 +60,9 @@ HBITMAP Resampled(HBITMAP drawn, int width, int height) {
   return bitmap;
 }
 
-HBITMAP LoadScaledBitmap(HMODULE module, const StoredPicture& picture, int dpi) {
+}  // namespace
+
+HBITMAP LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture, int dpi) {
   const int drawnDpi = torvane::ChooseDrawnDpi(kDrawnDpis, dpi);
   const auto index = static_cast<std::size_t>(
       std::distance(kDrawnDpis.begin(), std::find(kDrawnDpis.begin(), kDrawnDpis.end(), drawnDpi)));
@@ -112,14 +76,9 @@ HBITMAP LoadScaledBitmap(HMODULE module, const StoredPicture& picture, int dpi) 
   return scaled;
 }
 
-}  // namespace
-
-HBITMAP LoadSkinBitmap(HMODULE module, Skin skin, int dpi) {
-  return LoadScaledBitmap(module, kSkins[static_cast<std::size_t>(skin)], dpi);
-}
-HBITMAP LoadSampleBitmap(HMODULE module, int dpi) { return LoadScaledBitmap(module, kSample, dpi); }
+HBITMAP LoadSampleBitmap(HMODULE module, int dpi) { return LoadDrawnBitmap(module, kSample, dpi); }
 HBITMAP LoadPreviewBitmap(HMODULE module, int dpi) {
-  return LoadScaledBitmap(module, kPreview, dpi);
+  return LoadDrawnBitmap(module, kPreview, dpi);
 }
 
 HICON LoadDialogIcon(HMODULE module, int size) {
@@ -136,7 +95,9 @@ HCURSOR LoadHandCursor(HMODULE module, int dpi) {
   return static_cast<HCURSOR>(LoadResourceImage(module, IDC_HAND_POINTER, IMAGE_CURSOR, size, 0));
 }
 
-HBITMAP LoadSkinBitmap(Skin skin, int dpi) { return LoadSkinBitmap(ThisProgram(), skin, dpi); }
+HBITMAP LoadDrawnBitmap(const DrawnBitmap& picture, int dpi) {
+  return LoadDrawnBitmap(ThisProgram(), picture, dpi);
+}
 HBITMAP LoadSampleBitmap(int dpi) { return LoadSampleBitmap(ThisProgram(), dpi); }
 HBITMAP LoadPreviewBitmap(int dpi) { return LoadPreviewBitmap(ThisProgram(), dpi); }
 HICON LoadDialogIcon(int size) { return LoadDialogIcon(ThisProgram(), size); }

@@ -6,17 +6,26 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "runtime/picture_scale.h"
 
 namespace rt {
 
-// The push button's pictures, one for each visual state.
-enum class Skin { Normal, HighLight, Pressed, Selected, HighLightSelect, Disable };
+// The DPIs stored pictures are drawn for, ascending.
+inline constexpr std::array<int, 5> kDrawnDpis = {96, 120, 144, 168, 192};
+
+// A bitmap stored once for each of kDrawnDpis, and its size in 96-DPI pixels.
+struct DrawnBitmap {
+  std::array<int, kDrawnDpis.size()> Ids;
+  int Width;
+  int Height;
+};
 
 // Bitmaps come as 24-bit bottom-up DIB sections, so their pixels can be read
 // back unchanged. At `dpi` a picture is its 96-DPI size x dpi / 96, rounded:
 // the one drawn for that scale, or a drawn one smoothly resampled to it.
-HBITMAP LoadSkinBitmap(Skin skin, int dpi = torvane::kDesignDpi);
+HBITMAP LoadDrawnBitmap(const DrawnBitmap& picture, int dpi = torvane::kDesignDpi);
 HBITMAP LoadSampleBitmap(int dpi = torvane::kDesignDpi);
 HBITMAP LoadPreviewBitmap(int dpi = torvane::kDesignDpi);
 // `size` in pixels: the image of that size, or the nearest one scaled to it.
@@ -27,7 +36,7 @@ HICON LoadSaverIcon(int size);
 HCURSOR LoadHandCursor(int dpi = torvane::kDesignDpi);
 
 // The same from another module, for example Torvane.scr loaded as a data file.
-HBITMAP LoadSkinBitmap(HMODULE module, Skin skin, int dpi = torvane::kDesignDpi);
+HBITMAP LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture, int dpi = torvane::kDesignDpi);
 HBITMAP LoadSampleBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
 HBITMAP LoadPreviewBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
 HICON LoadDialogIcon(HMODULE module, int size);

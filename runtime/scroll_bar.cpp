@@ -1,5 +1,7 @@
 #include "runtime/scroll_bar.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "runtime/window_dpi.h"
@@ -16,6 +18,7 @@ ScrollBar::~ScrollBar() {
   // The window may have gone with its parent already, its handle reused.
   if (hwnd_ != nullptr && IsWindow(hwnd_) && GetPropW(hwnd_, kOwnerProperty) == this) {
     RemovePropW(hwnd_, kOwnerProperty);
+    RemoveWindowSubclass(hwnd_, Subclass, 1);
     DestroyWindow(hwnd_);
   }
 }
@@ -34,9 +37,30 @@ bool ScrollBar::Create(HWND parent, double left, double top, double width, doubl
     return false;
   }
   SetPropW(hwnd_, kOwnerProperty, this);
+  SetWindowSubclass(hwnd_, Subclass, 1, reinterpret_cast<DWORD_PTR>(this));
   ShowPosition();
   return true;
 }
+
+// The system's bar, told what to say to assistive technology.
+LRESULT CALLBACK ScrollBar::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self) {
+  if (message == WM_GETOBJECT) {
+    if (const auto answer =
+            reinterpret_cast<ScrollBar*>(self)->accessible_.Answer(window, wParam, lParam)) {
+      return *answer;
+    }
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, Subclass, id);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+std::optional<std::wstring> ScrollBar::AccessibleName() const {
+  return accessibleName_.empty() ? std::nullopt : std::optional<std::wstring>(accessibleName_);
+}
+
+std::optional<std::wstring> ScrollBar::AccessibleValue() const { return std::to_wstring(value_); }
 
 void ScrollBar::Rescale() {
   const torvane::DisplayScale scale = ScaleOf(hwnd_);
@@ -52,6 +76,7 @@ bool ScrollBar::SetValue(std::int16_t value) {
   if (value != value_) {
     value_ = value;
     ShowPosition();
+    NotifyAccessible(EVENT_OBJECT_VALUECHANGE, hwnd_);
     if (Change) {
       Change();
     }

@@ -8,12 +8,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "runtime/accessible.h"
 #include "runtime/control.h"
 
 namespace rt {
 
-class ScrollBar : public Control {
+class ScrollBar : public Control, private AccessibleSource {
  public:
   ScrollBar() = default;
   ~ScrollBar() override;
@@ -38,6 +42,9 @@ class ScrollBar : public Control {
   std::int16_t LargeChange() const { return largeChange_; }
   void SetLargeChange(std::int16_t step) { largeChange_ = step; }
 
+  // What a screen reader calls the bar: the label that names its value.
+  void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
+
   // After every change of the value, by the user or by code.
   std::function<void()> Change;
 
@@ -48,6 +55,13 @@ class ScrollBar : public Control {
  private:
   void OnScroll(int code, int position);
   void ShowPosition() const;
+  static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR self);
+
+  // A spinner to assistive technology: the arrows are all the user works.
+  std::optional<std::wstring> AccessibleName() const override;
+  std::optional<LONG> AccessibleRole() const override { return ROLE_SYSTEM_SPINBUTTON; }
+  std::optional<std::wstring> AccessibleValue() const override;
 
   HWND hwnd_ = nullptr;
   // As created, in twips.
@@ -60,6 +74,8 @@ class ScrollBar : public Control {
   std::int16_t max_ = 32767;
   std::int16_t smallChange_ = 1;
   std::int16_t largeChange_ = 1;
+  std::wstring accessibleName_;
+  AccessibleAnswer accessible_{*this};
 };
 
 }  // namespace rt

@@ -26,6 +26,7 @@ const SystemApi& RealSystem() {
     api.GetDC = ::GetDC;
     api.ReleaseDC = ::ReleaseDC;
     api.SystemParametersInfoA = ::SystemParametersInfoA;
+    api.SystemParametersInfoW = ::SystemParametersInfoW;
     api.GetPrivateProfileStringW = ::GetPrivateProfileStringW;
     api.WritePrivateProfileStringW = ::WritePrivateProfileStringW;
     api.SHGetFolderPathW = ::SHGetFolderPathW;

@@ -15,6 +15,9 @@ struct SystemApi {
   HDC(WINAPI* GetDC)(HWND) = nullptr;
   int(WINAPI* ReleaseDC)(HWND, HDC) = nullptr;
   BOOL(WINAPI* SystemParametersInfoA)(UINT, UINT, PVOID, UINT) = nullptr;
+  // The settings the program reads (high contrast); the flags above go
+  // through the A function.
+  BOOL(WINAPI* SystemParametersInfoW)(UINT, UINT, PVOID, UINT) = nullptr;
   DWORD(WINAPI* GetPrivateProfileStringW)
   (LPCWSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD, LPCWSTR) = nullptr;
   BOOL(WINAPI* WritePrivateProfileStringW)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR) = nullptr;

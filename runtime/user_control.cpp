@@ -7,6 +7,11 @@
 #include "runtime/window_dpi.h"
 
 namespace rt {
+namespace {
+
+constexpr UINT kDefaultAction = WM_APP + 1;
+
+}  // namespace
 
 UserControl::UserControl() = default;
 
@@ -142,6 +147,12 @@ void UserControl::RaisePropertyChanged(std::string_view name) const {
   }
 }
 
+void UserControl::PostDefaultAction() const {
+  if (hWnd() != nullptr) {
+    PostMessageW(hWnd(), kDefaultAction, 0, 0);
+  }
+}
+
 void UserControl::ResizeImage() {
   RECT r{};
   GetClientRect(hWnd(), &r);
@@ -228,6 +239,14 @@ LRESULT UserControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KILLFOCUS:
       UserControl_LostFocus();
+      return 0;
+    case WM_GETOBJECT:
+      if (const auto answer = UserControl_GetObject(wParam, lParam)) {
+        return *answer;
+      }
+      break;
+    case kDefaultAction:
+      UserControl_DefaultAction();
       return 0;
     case WM_SETCURSOR:
       if (labels_.OnSetCursor(lParam)) {

@@ -91,6 +91,13 @@ class UserControl : public Window {
   virtual void UserControl_MouseUp(const MouseArgs&) {}
   virtual void UserControl_GotFocus() {}
   virtual void UserControl_LostFocus() {}
+  // WM_GETOBJECT; nullopt leaves it to the system.
+  virtual std::optional<LRESULT> UserControl_GetObject(WPARAM, LPARAM) { return std::nullopt; }
+  // From the message loop, after PostDefaultAction.
+  virtual void UserControl_DefaultAction() {}
+  // An action asked for from outside (assistive technology) runs once the
+  // caller has had its answer, as a click would come from the queue.
+  void PostDefaultAction() const;
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

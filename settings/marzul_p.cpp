@@ -6,6 +6,7 @@
 #include "runtime/app_screen.h"
 #include "runtime/conversions.h"
 #include "runtime/font.h"
+#include "runtime/high_contrast.h"
 #include "runtime/property_bag.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
@@ -100,8 +101,46 @@ void Marzul_P::CreateLabel(rt::Label& label, float left, float top, float width,
   Controls_.push_back(&label);
 }
 
+std::vector<rt::Label*> Marzul_P::TextLabels() {
+  return {&lbl_URL, &lbl.at(0), &lbl_Den, &lbl.at(1)};
+}
+
+std::vector<rt::AccessiblePart> Marzul_P::AccessibleParts() const {
+  std::vector<rt::AccessiblePart> parts;
+  for (const rt::Control* control : Controls_) {
+    const auto* label = dynamic_cast<const rt::Label*>(control);
+    if (label != nullptr && label->Visible() && !label->Caption().empty()) {
+      parts.push_back({label->Caption(), ROLE_SYSTEM_STATICTEXT, label->PixelRect()});
+    }
+  }
+  return parts;
+}
+
+std::optional<LRESULT> Marzul_P::Form_GetObject(WPARAM wParam, LPARAM lParam) {
+  return accessible_.Answer(hWnd(), wParam, lParam);
+}
+
+void Marzul_P::ApplyContrast() {
+  highContrast_ = rt::HighContrastOn();
+  const std::optional<COLORREF> text =
+      highContrast_ ? std::optional<COLORREF>(rt::SystemColour(COLOR_WINDOWTEXT)) : std::nullopt;
+  for (rt::Label* label : TextLabels()) {
+    label->SetContrastColour(text);
+  }
+}
+
+// Redrawn at once, whichever way high contrast went.
+void Marzul_P::Form_SystemColoursChange() {
+  ApplyContrast();
+  Form_Resize();
+  Cmd_OK.SystemColoursChanged();
+  Cmd_Can.SystemColoursChanged();
+  RedrawWindow(hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 // Created in tab order, so the windows' z-order is the order Tab walks.
 void Marzul_P::CreateControls() {
+  highContrast_ = rt::HighContrastOn();
   Display.Create(hWnd(), 360, 360, 4800, 3600);
   Display.MouseMove = [this](const rt::MouseArgs& args) { Display_MouseMove(args); };
 
@@ -131,6 +170,7 @@ void Marzul_P::CreateControls() {
   VS_Den.SetLargeChange(1);
   VS_Den.SetValue(10);
   VS_Den.Change = [this] { VS_Den_Change(); };
+  VS_Den.SetAccessibleName(lbl.at(0).Caption());
   Controls_.push_back(&VS_Den);
 
   CreateLabel(lbl_Den, 2580, 4200, 255, 195, L"9", kCentred, false);
@@ -138,6 +178,7 @@ void Marzul_P::CreateControls() {
   // Element 9 belongs to the array but has no place on the form.
   CreateLabel(lbl.at(9), 0, 0, 0, 0, L"", 0, false);
   lbl.at(9).SetVisible(false);
+  ApplyContrast();
 }
 
 void Marzul_P::Form_Load() {
@@ -179,6 +220,12 @@ void Marzul_P::Form_Load() {
 }
 
 void Marzul_P::Form_Resize() {
+  if (highContrast_) {
+    RECT all{0, 0, FormImage().Width(), FormImage().Height()};
+    FillRect(hDC(), &all, GetSysColorBrush(COLOR_WINDOW));
+    InvalidateRect(hWnd(), nullptr, FALSE);
+    return;
+  }
   const int width = static_cast<int>(ScaleWidth());
   for (const torvane::GradientRow& row : torvane::BackgroundGradient(ScaleHeight())) {
     Line(0, row.Y, width, row.Y, RGB(row.Red, row.Green, row.Blue));
@@ -221,7 +268,13 @@ void RectangleShape::Paint(HDC dc, const torvane::DisplayScale& scale) const {
   SelectObject(dc, oldPen);
 }
 
-void Marzul_P::PaintLightweight(HDC dc) { Shape1.Paint(dc, rt::ScaleOf(hWnd())); }
+void Marzul_P::PaintLightweight(HDC dc) {
+  RectangleShape shape = Shape1;
+  if (highContrast_) {
+    shape.BorderColor = GetSysColor(COLOR_WINDOWTEXT);
+  }
+  shape.Paint(dc, rt::ScaleOf(hWnd()));
+}
 
 void Marzul_P::LoadSamplePicture() {
   if (HBITMAP sample = rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi)) {

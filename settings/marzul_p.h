@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "button/command.h"
+#include "runtime/accessible.h"
 #include "runtime/control.h"
 #include "runtime/display_scale.h"
 #include "runtime/form.h"
@@ -48,7 +49,7 @@ struct DialogPictures {
   HCURSOR Hand = nullptr;
 };
 
-class Marzul_P : private DialogPictures, public rt::Form {
+class Marzul_P : private DialogPictures, public rt::Form, private rt::AccessibleSource {
  public:
   Marzul_P();
   ~Marzul_P() override;
@@ -86,6 +87,8 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void Form_DisplayStateChange(bool shows) override;
   void Form_Activate() override;
   void Form_Deactivate() override;
+  void Form_SystemColoursChange() override;
+  std::optional<LRESULT> Form_GetObject(WPARAM wParam, LPARAM lParam) override;
 
  private:
   void CreateLabel(rt::Label& label, float left, float top, float width, float height,
@@ -99,9 +102,17 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void lbl_URL_Click();
   void RestoreFocus();
   static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
+  // High contrast: the system's colours instead of the gradient and white.
+  void ApplyContrast();
+  std::vector<rt::Label*> TextLabels();
+  // The labels, which have no windows, read as static text.
+  std::vector<rt::AccessiblePart> AccessibleParts() const override;
 
   std::vector<rt::Control*> Controls_;
   std::int32_t SampleX_ = 0;
   std::int32_t SampleY_ = 0;
   HWND lastFocus_ = nullptr;
+  bool highContrast_ = false;
+  // Last: it may call back into the members above until it goes.
+  rt::AccessibleAnswer accessible_{*this};
 };

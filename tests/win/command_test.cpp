@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "button/skins.h"
 #include "runtime/form.h"
 #include "runtime/persistent_image.h"
 #include "runtime/resources.h"
@@ -35,25 +36,8 @@ std::string Hex(std::uint32_t c) {
   return text;
 }
 
-rt::Skin SkinOf(Picture p) {
-  switch (p) {
-    case Picture::HighLight:
-      return rt::Skin::HighLight;
-    case Picture::Pressed:
-      return rt::Skin::Pressed;
-    case Picture::Selected:
-      return rt::Skin::Selected;
-    case Picture::HighLightSelect:
-      return rt::Skin::HighLightSelect;
-    case Picture::Disable:
-      return rt::Skin::Disable;
-    default:
-      return rt::Skin::Normal;
-  }
-}
-
 Pixels SkinPixels(Picture p) {
-  HBITMAP skin = rt::LoadSkinBitmap(SkinOf(p));
+  HBITMAP skin = torvane::LoadFaceBitmap(p);
   Pixels pixels = OfBitmap(skin);
   DeleteObject(skin);
   return pixels;
@@ -253,7 +237,7 @@ TEST_F(CommandTest, SkinSizedFaceReproducesEachSkinsFrameAroundTheGradient) {
 // Copies the skin's pieces, given in pixels as they must land, into a
 // reference picture of the face's size.
 Pixels ReferenceFrame(Picture picture, int width, int height) {
-  HBITMAP skin = rt::LoadSkinBitmap(SkinOf(picture));
+  HBITMAP skin = torvane::LoadFaceBitmap(picture);
   HDC skinDc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldSkin = SelectObject(skinDc, skin);
   rt::PersistentImage reference;

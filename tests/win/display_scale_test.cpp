@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "button/skins.h"
 #include "preview/marzul_r.h"
 #include "runtime/app_screen.h"
 #include "runtime/resources.h"
@@ -301,14 +302,13 @@ TEST_F(ScaledDialog, BothButtonsShowTheirWholeFaceInEveryState) {
   const int corner = Scaled(4);
   struct State {
     Picture picture;
-    rt::Skin skin;
     std::uint32_t innerRing;  // the top band's innermost row
     const wchar_t* name;
   };
-  const State normal{Picture::Normal, rt::Skin::Normal, 0xF3F3EE, L"normal"};
-  const State selected{Picture::Selected, rt::Skin::Selected, 0xCEE7FF, L"selected"};
-  const State highLight{Picture::HighLight, rt::Skin::HighLight, 0xFDD889, L"highlight"};
-  const State pressed{Picture::Pressed, rt::Skin::Pressed, 0xD1CCC1, L"pressed"};
+  const State normal{Picture::Normal, 0xF3F3EE, L"normal"};
+  const State selected{Picture::Selected, 0xCEE7FF, L"selected"};
+  const State highLight{Picture::HighLight, 0xFDD889, L"highlight"};
+  const State pressed{Picture::Pressed, 0xD1CCC1, L"pressed"};
   Pixels sheet;
   for (Command* button : {&d.Cmd_OK, &d.Cmd_Can}) {
     SCOPED_TRACE(testing::Message() << (button == &d.Cmd_OK ? "OK" : "Cancel"));
@@ -338,7 +338,7 @@ TEST_F(ScaledDialog, BothButtonsShowTheirWholeFaceInEveryState) {
       SCOPED_TRACE(rt::Narrow(state.name));
       EXPECT_NEAR(face.Width, 89 * Scale(), 0.5);
       EXPECT_NEAR(face.Height, 25 * Scale(), 0.5);
-      HBITMAP bitmap = rt::LoadSkinBitmap(state.skin, rt::Screen::Dpi());
+      HBITMAP bitmap = torvane::LoadFaceBitmap(state.picture, rt::Screen::Dpi());
       ASSERT_NE(bitmap, nullptr);
       const Pixels skin = wintest::OfBitmap(bitmap);
       DeleteObject(bitmap);
@@ -520,7 +520,7 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
     EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0))),
               there(32));
     EXPECT_EQ(IconWidth(d.lbl_URL.MouseIcon()), there(32));
-    HBITMAP skin = rt::LoadSkinBitmap(rt::Skin::Normal, other);
+    HBITMAP skin = torvane::LoadFaceBitmap(Picture::Normal, other);
     const Pixels normal = wintest::OfBitmap(skin);
     DeleteObject(skin);
     const Pixels cancel = wintest::OfWindow(d.Cmd_Can.hWnd());

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "button/skins.h"
 #include "resources/resource_ids.h"
 #include "torvane_build.h"
 
@@ -168,21 +169,21 @@ struct StoredBitmap {
   int Height;
 };
 
-template <rt::Skin skin>
+template <torvane::Picture face>
 Bitmap LoadSkin(HMODULE m, int dpi) {
-  return Bitmap(rt::LoadSkinBitmap(m, skin, dpi));
+  return Bitmap(torvane::LoadFaceBitmap(m, face, dpi));
 }
 Bitmap LoadSample(HMODULE m, int dpi) { return Bitmap(rt::LoadSampleBitmap(m, dpi)); }
 Bitmap LoadPreview(HMODULE m, int dpi) { return Bitmap(rt::LoadPreviewBitmap(m, dpi)); }
 
 constexpr std::array<StoredBitmap, 8> kBitmaps = {{
-    {"Normal", LoadSkin<rt::Skin::Normal>, "resources/skins/Normal.bmp", 64, 25},
-    {"HighLight", LoadSkin<rt::Skin::HighLight>, "resources/skins/HighLight.bmp", 64, 25},
-    {"Pressed", LoadSkin<rt::Skin::Pressed>, "resources/skins/Pressed.bmp", 64, 25},
-    {"Selected", LoadSkin<rt::Skin::Selected>, "resources/skins/Selected.bmp", 64, 25},
-    {"HighLightSelect", LoadSkin<rt::Skin::HighLightSelect>, "resources/skins/HighLightSelect.bmp",
-     64, 25},
-    {"Disable", LoadSkin<rt::Skin::Disable>, "resources/skins/Disable.bmp", 64, 25},
+    {"Normal", LoadSkin<torvane::Picture::Normal>, "resources/skins/Normal.bmp", 64, 25},
+    {"HighLight", LoadSkin<torvane::Picture::HighLight>, "resources/skins/HighLight.bmp", 64, 25},
+    {"Pressed", LoadSkin<torvane::Picture::Pressed>, "resources/skins/Pressed.bmp", 64, 25},
+    {"Selected", LoadSkin<torvane::Picture::Selected>, "resources/skins/Selected.bmp", 64, 25},
+    {"HighLightSelect", LoadSkin<torvane::Picture::HighLightSelect>,
+     "resources/skins/HighLightSelect.bmp", 64, 25},
+    {"Disable", LoadSkin<torvane::Picture::Disable>, "resources/skins/Disable.bmp", 64, 25},
     {"sample", LoadSample, "resources/sample.bmp", 320, 240},
     {"preview", LoadPreview, "resources/preview.bmp", 152, 112},
 }};
