@@ -59,10 +59,7 @@ bool Form::Load() {
   KeepScale(hWnd(), dpi);
   ++g_liveForms;
   handlersLive_ = true;
-  if (design_.Icon != nullptr) {
-    SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(design_.Icon));
-    SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(design_.Icon));
-  }
+  ShowIcon();
   if (design_.PersistentDrawing) {
     ResizeImage();
   }
@@ -212,6 +209,22 @@ void Form::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
   LineTo(dc, x2, y2);
   SelectObject(dc, old);
   InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void Form::SetIcon(OwnedIcon icon) {
+  // Freed at the end, when the window has the new one.
+  const OwnedIcon replaced = std::exchange(design_.Icon, std::move(icon));
+  if (Loaded()) {
+    ShowIcon();
+  }
+}
+
+void Form::ShowIcon() {
+  if (design_.Icon) {
+    const auto icon = reinterpret_cast<LPARAM>(design_.Icon.Get());
+    SendMessageW(hWnd(), WM_SETICON, ICON_BIG, icon);
+    SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, icon);
+  }
 }
 
 void Form::ResizeImage() {

@@ -1,5 +1,6 @@
 #include "runtime/picture_box.h"
 
+#include "runtime/owned.h"
 #include "runtime/window_dpi.h"
 
 namespace rt {
@@ -63,18 +64,15 @@ void PictureBox::Cls() { ClsAround(torvane::PixelRect{}); }
 
 void PictureBox::SetPictureFromImage() { picture_.CopyFrom(image_); }
 
-void PictureBox::SetPicture(HBITMAP bitmap) {
+void PictureBox::SetPictureCopy(HBITMAP bitmap) {
   BITMAP info{};
   if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) {
     return;
   }
   // The picture box keeps its own size; the picture sits at the top left.
   picture_.Resize(image_.Width(), image_.Height(), backColour_, false);
-  HDC source = CreateCompatibleDC(picture_.Dc());
-  HGDIOBJ old = SelectObject(source, bitmap);
-  BitBlt(picture_.Dc(), 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
+  const torvane::PixelRect all{0, 0, info.bmWidth, info.bmHeight};
+  DrawBitmap(picture_.Dc(), all, bitmap, all);
   image_.CopyFrom(picture_);
   Invalidate();
 }

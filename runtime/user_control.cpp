@@ -1,5 +1,7 @@
 #include "runtime/user_control.h"
 
+#include "runtime/owned.h"
+
 #include <algorithm>
 
 #include "runtime/app_screen.h"
@@ -111,17 +113,7 @@ bool UserControl::PaintPicture(HBITMAP picture, double x1, double y1, std::optio
   if (!dst || !src || dst->Empty() || src->Empty() || unitX != unitY) {
     return false;
   }
-  HDC source = CreateCompatibleDC(image_.Dc());
-  if (source == nullptr) {
-    return false;
-  }
-  HGDIOBJ old = SelectObject(source, picture);
-  SetStretchBltMode(image_.Dc(), COLORONCOLOR);
-  const BOOL copied = StretchBlt(image_.Dc(), dst->Left, dst->Top, dst->Width, dst->Height, source,
-                                 src->Left, src->Top, src->Width, src->Height, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
-  return copied != FALSE;
+  return DrawBitmap(image_.Dc(), *dst, picture, *src);
 }
 
 std::shared_ptr<Font> UserControl::AmbientFont() const {

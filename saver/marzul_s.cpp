@@ -16,7 +16,7 @@ rt::FormDesign SaverDesign() {
   design.Caption = L"Marzul_Main";
   design.Border = rt::BorderStyle::None;
   design.BackColour = GetSysColor(COLOR_WINDOW);
-  design.Icon = rt::LoadSaverIcon(32);
+  design.Icon.Reset(rt::LoadSaverIcon(32));
   return design;
 }
 

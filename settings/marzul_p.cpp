@@ -23,7 +23,12 @@ constexpr int kCentred = 2;
 constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
 
-rt::FormDesign DialogDesign(HICON icon) {
+// The design's 32 x 32 icon at DPI / 96.
+rt::OwnedIcon DialogIcon(int dpi) {
+  return rt::OwnedIcon(rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi)));
+}
+
+rt::FormDesign DialogDesign(int dpi) {
   rt::FormDesign design;
   design.Caption = L"Torvaneの設定";
   design.Border = rt::BorderStyle::FixedSingle;
@@ -32,7 +37,7 @@ rt::FormDesign DialogDesign(HICON icon) {
   design.ControlBox = true;
   design.ClientWidth = 5595.0;
   design.ClientHeight = 5280.0;
-  design.Icon = icon;
+  design.Icon = DialogIcon(dpi);
   return design;
 }
 
@@ -47,32 +52,12 @@ rt::PropertyBag StoredButton(const wchar_t* caption) {
 
 }  // namespace
 
-DialogPictures::DialogPictures(int dpi) { LoadFor(dpi); }
-
-DialogPictures::~DialogPictures() { Free(); }
-
-// The design's 32 x 32 icon at DPI / 96.
-void DialogPictures::LoadFor(int dpi) {
-  Free();
-  Icon = rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi));
-  Hand = rt::LoadHandCursor(dpi);
-}
-
-void DialogPictures::Free() {
-  if (Icon != nullptr) {
-    DestroyIcon(Icon);
-    Icon = nullptr;
-  }
-  if (Hand != nullptr) {
-    DestroyCursor(Hand);
-    Hand = nullptr;
-  }
-}
+DialogPictures::DialogPictures(int dpi) : Hand(rt::LoadHandCursor(dpi)) {}
 
 // The form opens on the primary monitor, at its scale.
 Marzul_P::Marzul_P()
     : DialogPictures(rt::DpiAtPoint(POINT{0, 0})),
-      rt::Form(DialogDesign(Icon)),
+      rt::Form(DialogDesign(rt::DpiAtPoint(POINT{0, 0}))),
       Timer1([this] { Timer1_Timer(); }, 20) {
   for (const int index : {0, 1, 9}) {
     lbl.try_emplace(index);
@@ -107,7 +92,7 @@ void Marzul_P::CreateControls() {
 
   CreateLabel(lbl_URL, 360, 4800, 3105, 195, kMakerAddress, 0, true);
   lbl_URL.GetFont()->SetUnderline(true);
-  lbl_URL.SetMouseIcon(Hand);
+  lbl_URL.SetMouseIcon(Hand.Get());
   lbl_URL.Click = [this] { lbl_URL_Click(); };
 
   Master.Create(hWnd(), 5940, 360, 4800, 3600);
@@ -189,10 +174,9 @@ void Marzul_P::Form_Resize() {
 // stays on the same place of the picture and the spinner keeps its value.
 void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
   const torvane::DisplayScale to = rt::ScaleOf(hWnd());
-  LoadFor(to.Dpi);
-  SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
-  SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
-  lbl_URL.SetMouseIcon(Hand);
+  SetIcon(DialogIcon(to.Dpi));
+  const rt::OwnedCursor replaced = std::exchange(Hand, rt::OwnedCursor(rt::LoadHandCursor(to.Dpi)));
+  lbl_URL.SetMouseIcon(Hand.Get());
 
   Display.Move(360, 360, 4800, 3600);
   Master.Move(5940, 360, 4800, 3600);
@@ -224,10 +208,8 @@ void RectangleShape::Paint(HDC dc, const torvane::DisplayScale& scale) const {
 void Marzul_P::PaintLightweight(HDC dc) { Shape1.Paint(dc, rt::ScaleOf(hWnd())); }
 
 void Marzul_P::LoadSamplePicture() {
-  if (HBITMAP sample = rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi)) {
-    Master.SetPicture(sample);
-    DeleteObject(sample);
-  }
+  const rt::OwnedBitmap sample(rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi));
+  Master.SetPictureCopy(sample.Get());
 }
 
 // The whole sample picture, which every later Cls restores.

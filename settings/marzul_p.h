@@ -12,6 +12,7 @@
 #include "runtime/control.h"
 #include "runtime/display_scale.h"
 #include "runtime/form.h"
+#include "runtime/owned.h"
 #include "runtime/label.h"
 #include "runtime/picture_box.h"
 #include "runtime/scroll_bar.h"
@@ -33,19 +34,11 @@ struct RectangleShape {
   void Paint(HDC dc, const torvane::DisplayScale& scale) const;
 };
 
-// The dialog's icon and hand pointer, loaded before the form is made and
-// destroyed only after its window has gone (a base comes first and goes
-// last).
-// Drawn for a scale; loaded again at another.
+// The dialog's hand pointer, loaded before the form is made and destroyed
+// only after its window has gone (a base comes first and goes last).
 struct DialogPictures {
   explicit DialogPictures(int dpi);
-  ~DialogPictures();
-  DialogPictures(const DialogPictures&) = delete;
-  DialogPictures& operator=(const DialogPictures&) = delete;
-  void LoadFor(int dpi);
-  void Free();
-  HICON Icon = nullptr;
-  HCURSOR Hand = nullptr;
+  rt::OwnedCursor Hand;  // drawn for a scale; loaded again at another
 };
 
 class Marzul_P : private DialogPictures, public rt::Form {
