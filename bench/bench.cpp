@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
   }
 
   Marzul_B::Density = static_cast<std::int16_t>(options.Density);
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   const Memory before = MemoryNow();
 
   // Start-up: Load covers the screen, takes the snapshot and starts the

@@ -128,8 +128,8 @@ inline bool DrawBitmap(HDC target, const torvane::PixelRect& to, HBITMAP bitmap,
     return false;
   }
   if (to.Width == from.Width && to.Height == from.Height) {
-    return ::BitBlt(target, to.Left, to.Top, to.Width, to.Height, source.Get(), from.Left,
-                    from.Top, SRCCOPY) != FALSE;
+    return ::BitBlt(target, to.Left, to.Top, to.Width, to.Height, source.Get(), from.Left, from.Top,
+                    SRCCOPY) != FALSE;
   }
   ::SetStretchBltMode(target, COLORONCOLOR);
   return ::StretchBlt(target, to.Left, to.Top, to.Width, to.Height, source.Get(), from.Left,

@@ -1,10 +1,9 @@
 #include "runtime/user_control.h"
 
-#include "runtime/owned.h"
-
 #include <algorithm>
 
 #include "runtime/app_screen.h"
+#include "runtime/owned.h"
 #include "runtime/scale_rect.h"
 #include "runtime/window_dpi.h"
 

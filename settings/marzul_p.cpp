@@ -12,8 +12,6 @@
 #include "runtime/text.h"
 #include "runtime/window_dpi.h"
 #include "settings/dialog_logic.h"
-#include "startup/marzul_b.h"
-#include "startup/settings_logic.h"
 #include "warp/warp_frame_copy.h"
 
 namespace {
@@ -30,7 +28,7 @@ rt::OwnedIcon DialogIcon(int dpi) {
 
 rt::FormDesign DialogDesign(int dpi) {
   rt::FormDesign design;
-  design.Caption = L"Torvaneの設定";
+  design.Caption = kSettingsTitle;
   design.Border = rt::BorderStyle::FixedSingle;
   design.BackColour = RGB(0x80, 0x80, 0x80);
   design.PersistentDrawing = true;
@@ -55,10 +53,11 @@ rt::PropertyBag StoredButton(const wchar_t* caption) {
 DialogPictures::DialogPictures(int dpi) : Hand(rt::LoadHandCursor(dpi)) {}
 
 // The form opens on the primary monitor, at its scale.
-Marzul_P::Marzul_P()
+Marzul_P::Marzul_P(const DialogStart& start)
     : DialogPictures(rt::DpiAtPoint(POINT{0, 0})),
       rt::Form(DialogDesign(rt::DpiAtPoint(POINT{0, 0}))),
-      Timer1([this] { Timer1_Timer(); }, 20) {
+      Timer1([this] { Timer1_Timer(); }, 20),
+      Start_(start) {
   for (const int index : {0, 1, 9}) {
     lbl.try_emplace(index);
   }
@@ -139,7 +138,7 @@ void Marzul_P::Form_Load() {
   StartSample();
 
   // A stored density outside the range shows, and saves, the nearest limit.
-  VS_Den.SetValue(torvane::SpinnerValueFor(Marzul_B::Density));
+  VS_Den.SetValue(torvane::SpinnerValueFor(Start_.Density));
   lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));
 
   // Before the watch: the display's present state comes first, and an
@@ -150,16 +149,16 @@ void Marzul_P::Form_Load() {
   POINT pointer{};
   if (rt::System().GetCursorPos(&pointer)) {
     if (const auto x = torvane::RoundToInt16(pointer.x)) {
-      Marzul_B::AnimPointX = *x;
+      *Start_.AnimPointX = *x;
     }
     if (const auto y = torvane::RoundToInt16(pointer.y)) {
-      Marzul_B::AnimPointY = *y;
+      *Start_.AnimPointY = *y;
     }
   } else {
-    Marzul_B::AnimPointX = 0;
-    Marzul_B::AnimPointY = 0;
+    *Start_.AnimPointX = 0;
+    *Start_.AnimPointY = 0;
   }
-  Marzul_B::AnimateOpen(hWnd());
+  Start_.AnimateOpen(hWnd());
   rt::Screen::SetMousePointer(kDefaultPointer);
 }
 
@@ -192,7 +191,7 @@ void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
 
 void Marzul_P::Form_Unload(int& /*cancel*/) {
   Timer1.SetEnabled(false);
-  Marzul_B::AnimateClose(hWnd());
+  Start_.AnimateClose(hWnd());
 }
 
 void RectangleShape::Paint(HDC dc, const torvane::DisplayScale& scale) const {
@@ -224,7 +223,6 @@ void Marzul_P::ShowFirstFrame() {
 
 void Marzul_P::StartSample() {
   ShowFirstFrame();
-  Marzul_B::ZoomPercent = 100;
   if (const auto x = torvane::SampleCentre(Display.ScaleWidth())) {
     SampleX_ = *x;
   }
@@ -244,7 +242,7 @@ void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
 
 void Marzul_P::Timer1_Timer() {
   const torvane::PixelRect master{0, 0, Master.Image().Width(), Master.Image().Height()};
-  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, Marzul_B::ZoomPercent);
+  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, Start_.ZoomPercent);
 }
 
 void Marzul_P::VS_Den_Change() {
@@ -253,12 +251,10 @@ void Marzul_P::VS_Den_Change() {
 
 void Marzul_P::Cmd_OK_Click() {
   const std::string value = torvane::SignedNumberText(VS_Den.Value());
-  Marzul_B::SaveDensity(value);
+  Start_.SaveDensity(value);
   // Where neither the program's folder nor the user's can be written,
   // closing as if saved would lose the choice without a word.
-  const std::string stored = Marzul_B::ReadIniString(
-      torvane::kSettingsSection, torvane::kDensityKey, Marzul_B::DensityFilePath());
-  if (!torvane::SameStoredValue(value, stored)) {
+  if (!torvane::SameStoredValue(value, Start_.StoredDensity())) {
     MessageBoxW(hWnd(), L"設定を保存できませんでした。", L"Torvane", MB_OK | MB_ICONWARNING);
   }
   Unload();

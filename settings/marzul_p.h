@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "button/command.h"
 #include "runtime/control.h"
 #include "runtime/display_scale.h"
 #include "runtime/form.h"
-#include "runtime/owned.h"
 #include "runtime/label.h"
+#include "runtime/owned.h"
 #include "runtime/picture_box.h"
 #include "runtime/scroll_bar.h"
 #include "runtime/timer.h"
@@ -41,9 +42,28 @@ struct DialogPictures {
   rt::OwnedCursor Hand;  // drawn for a scale; loaded again at another
 };
 
+// The dialog's window title, which start-up also looks for: a copy that
+// finds it open ends at once.
+inline constexpr wchar_t kSettingsTitle[] = L"Torvaneの設定";
+
+// What start-up hands the dialog: the density read at start, the frame
+// copy's zoom, the point its opening grows from (the dialog records the
+// pointer there), and start-up's window animation and settings file.
+struct DialogStart {
+  std::int16_t Density = 3;
+  std::int32_t ZoomPercent = 100;
+  std::int16_t* AnimPointX = nullptr;
+  std::int16_t* AnimPointY = nullptr;
+  void (*AnimateOpen)(HWND window) = nullptr;
+  void (*AnimateClose)(HWND window) = nullptr;
+  void (*SaveDensity)(const std::string& value) = nullptr;
+  // The density's text as the settings file holds it now.
+  std::string (*StoredDensity)() = nullptr;
+};
+
 class Marzul_P : private DialogPictures, public rt::Form {
  public:
-  Marzul_P();
+  explicit Marzul_P(const DialogStart& start);
   ~Marzul_P() override;
   Marzul_P(const Marzul_P&) = delete;
   Marzul_P& operator=(const Marzul_P&) = delete;
@@ -93,6 +113,7 @@ class Marzul_P : private DialogPictures, public rt::Form {
   void RestoreFocus();
   static void PrepareButtons(Marzul_P& form, bool initialise, bool enable);
 
+  const DialogStart Start_;
   std::vector<rt::Control*> Controls_;
   std::int32_t SampleX_ = 0;
   std::int32_t SampleY_ = 0;

@@ -64,7 +64,7 @@ void DropProgramEnd() {
 void OpenAndCloseDialog() {
   Marzul_B::Density = 3;
   {
-    Marzul_P dialog;
+    Marzul_P dialog{Marzul_B::ForDialog()};
     ASSERT_TRUE(dialog.Load());
     dialog.Show();
     wintest::PumpUntilIdle(60);  // the sample's ticks, the buttons' faces
@@ -76,7 +76,7 @@ void OpenAndCloseDialog() {
 void OpenAndClosePreview() {
   {
     wintest::HostArea host(152, 112);
-    auto preview = Marzul_B::PlacePreview(host.Area());
+    auto preview = PlacePreview(host.Area());
     ASSERT_NE(preview, nullptr);
     wintest::PumpUntilIdle(20);
     host.DestroyArea();  // as the display settings end a preview
@@ -88,7 +88,7 @@ void OpenAndClosePreview() {
 void OpenAndCloseSaver() {
   Marzul_B::Density = 3;
   {
-    Marzul_S saver;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     wintest::PumpUntilIdle(60);  // a few ticks
     saver.Unload();

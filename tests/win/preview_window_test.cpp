@@ -23,7 +23,7 @@ COLORREF Shown(HWND window, int x, int y) {
 
 TEST(PreviewWindow, FillsTheHostAreaAsAChildTitledPreviewWindow) {
   HostArea host(152, 112);
-  auto preview = Marzul_B::PlacePreview(host.Area());
+  auto preview = PlacePreview(host.Area());
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(GetAncestor(preview->hWnd(), GA_PARENT), host.Area());
   EXPECT_TRUE(GetWindowLongW(preview->hWnd(), GWL_STYLE) & WS_CHILD);
@@ -54,7 +54,7 @@ TEST(PreviewWindow, ShowsTheStillAtItsOwnSize) {
   for (const Case c : {Case{152, 112}, Case{200, 150}, Case{100, 80}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     HostArea host(c.width, c.height);
-    auto preview = Marzul_B::PlacePreview(host.Area());
+    auto preview = PlacePreview(host.Area());
     ASSERT_NE(preview, nullptr);
     wintest::Pump(200);
     RedrawWindow(preview->hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -78,7 +78,7 @@ TEST(PreviewWindow, ShowsTheStillAtItsOwnSize) {
 
 TEST(PreviewWindow, GoesWithTheHostsArea) {
   HostArea host(152, 112);
-  auto preview = Marzul_B::PlacePreview(host.Area());
+  auto preview = PlacePreview(host.Area());
   ASSERT_NE(preview, nullptr);
   host.DestroyArea();
   EXPECT_FALSE(preview->Loaded());
@@ -118,7 +118,7 @@ TEST(PreviewWindow, NoHostGivesNoPreview) {
       rt::System().GetWindowRect = RectThenHostDies;
     }
     const int formsBefore = rt::LiveForms();
-    EXPECT_EQ(Marzul_B::PlacePreview(handle), nullptr);
+    EXPECT_EQ(PlacePreview(handle), nullptr);
     EXPECT_EQ(rt::LiveForms(), formsBefore);
   }
 }

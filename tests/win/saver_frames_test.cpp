@@ -60,7 +60,7 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
       GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
       GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
   Marzul_B::Density = kDensity;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::Pump(100);
@@ -102,7 +102,7 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   wintest::PowerCalls power;
   wintest::RecordPowerNotifications(power);
   Marzul_B::Density = kDensity;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   ASSERT_EQ(power.Registered, std::vector<HANDLE>{saver.hWnd()});
   EXPECT_TRUE(IsEqualGUID(power.Settings.at(0), wintest::kConsoleDisplayState));
@@ -140,7 +140,7 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
 // keeps the whole screen in the monitors' own pixels, and the frames go on.
 TEST(SaverFrames, ANewScaleNeitherMovesNorResizesIt) {
   Marzul_B::Density = kDensity;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::Pump(100);
@@ -220,7 +220,7 @@ TEST(SaverFrames, OnlyTheSnapshotsReadTheScreen) {
   rt::System().GetDC = RememberedScreenDc;
   Marzul_B::Density = kDensity;
   g_screenReads = 0;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   ASSERT_EQ(saver.ScreenDC(), g_screen);
   // The seam sees reads: the snapshot's.

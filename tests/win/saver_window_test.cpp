@@ -30,7 +30,7 @@ class SaverWindow : public testing::Test {
 
 TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wchar_t title[64] = {};
   GetWindowTextW(saver.hWnd(), title, 64);
@@ -63,7 +63,7 @@ TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {
 
 TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::Pump(100);
@@ -89,7 +89,7 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
 
 TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   Marzul_B::Density = 0;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::Pump(100);
   // A frame equal to the last is neither made nor shown: the image on show
@@ -125,7 +125,7 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
     g_calls.ReleaseDc = 0;
     g_calls.Spi.clear();
     Marzul_B::Density = 3;
-    Marzul_S saver;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     const HDC screen = saver.ScreenDC();
     wintest::Pump(100);
@@ -147,7 +147,7 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
 }
 
 TEST_F(SaverWindow, ClosedByTheSystemReleasesTheScreenWithoutTouchingFlags) {
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   SendMessageW(saver.hWnd(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(saver.Loaded());
@@ -158,7 +158,7 @@ TEST_F(SaverWindow, ClosedByTheSystemReleasesTheScreenWithoutTouchingFlags) {
 TEST_F(SaverWindow, WithoutTheScreenItStillShowsTicksAndEndsOnAClick) {
   g_calls.RefuseDc = true;
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   EXPECT_TRUE(IsWindowVisible(saver.hWnd()));
   wintest::Pump(300);
@@ -173,7 +173,7 @@ TEST_F(SaverWindow, WithoutTheScreenItStillShowsTicksAndEndsOnAClick) {
 // keep showing its picture (never black, never blank) and keep running.
 TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   Marzul_B::Density = 0;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::Pump(200);
   // At density 0 no tick touches the frame on show: only the re-fit, which

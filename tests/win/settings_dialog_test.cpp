@@ -168,7 +168,7 @@ class SettingsDialog : public testing::Test {
     Marzul_B::Density = 0;
     Marzul_B::LoadDensity();
     rt::System().GetCursorPos = ChosenCursorPos;
-    dialog_ = std::make_unique<Marzul_P>();
+    dialog_ = std::make_unique<Marzul_P>(Marzul_B::ForDialog());
     EXPECT_TRUE(dialog_->Load());
     rt::System().GetCursorPos = rt::RealSystem().GetCursorPos;
     dialog_->Show();

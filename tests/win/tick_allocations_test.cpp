@@ -240,7 +240,7 @@ double PrivateMiB() { return measure::MemoryNow().Private; }
 TEST(SaverMemory, IsTheImagesTheMonitorsNeedAndAtMostEightMiBMore) {
   Marzul_B::Density = 3;
   const double before = PrivateMiB();
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   for (int i = 0; i < 300; ++i) {
@@ -315,7 +315,7 @@ TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
   for (const int density : {0, 3, 9}) {
     SCOPED_TRACE(density);
     Marzul_B::Density = static_cast<std::int16_t>(density);
-    Marzul_S saver;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     saver.Timer1.SetEnabled(false);
     wintest::Pump(100);
@@ -343,7 +343,7 @@ TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
 
 TEST_F(TickAllocations, TicksOfTheRunningTimerAllocateNothing) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::Pump(200);
   const auto startX = saver.Springs().PixelX;
@@ -376,7 +376,7 @@ int ChildWindows(HWND parent) {
 // for no second screen DC; the ticks after it make nothing again.
 TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::Pump(100);
@@ -405,7 +405,7 @@ TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
 
 TEST_F(TickAllocations, TicksInTheSaversOwnLoopAllocateNothing) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::Pump(200);
   const auto startX = saver.Springs().PixelX;
