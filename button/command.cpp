@@ -1,9 +1,9 @@
 #include "button/command.h"
 
-#include <cctype>
 #include <utility>
 
 #include "runtime/app_screen.h"
+#include "runtime/conversions.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "runtime/window_dpi.h"
@@ -26,21 +26,6 @@ constexpr int kCentre = 2;
 constexpr std::array<rt::Skin, 6> kSkins = {rt::Skin::Normal,          rt::Skin::HighLight,
                                             rt::Skin::Pressed,         rt::Skin::Selected,
                                             rt::Skin::HighLightSelect, rt::Skin::Disable};
-
-// Members are found by name as the host's late binding finds them: letter
-// case does not matter.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -362,7 +347,7 @@ void Command::WriteProperties(rt::PropertyBag& bag) {
 }
 
 bool Command::CallByName(std::string_view member) {
-  if (SameName(member, "Initialize")) {
+  if (torvane::EqualsIgnoringCase(member, "Initialize")) {
     Initialize();
     return true;
   }
@@ -370,7 +355,7 @@ bool Command::CallByName(std::string_view member) {
 }
 
 bool Command::LetByName(std::string_view property, bool value) {
-  if (SameName(property, "Enabled")) {
+  if (torvane::EqualsIgnoringCase(property, "Enabled")) {
     SetEnabled(value ? -1 : 0);
     return true;
   }

@@ -228,4 +228,29 @@ std::string SignedNumberText(long long value) {
 
 std::string PlainNumberText(long long value) { return std::to_string(value); }
 
+namespace {
+
+template <typename Char>
+Char LowerAscii(Char c) {
+  return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
+}
+
+template <typename Char>
+bool SameButCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return SameButCase(a, b); }
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) { return SameButCase(a, b); }
+
 }  // namespace torvane

@@ -12,7 +12,7 @@
 #include "runtime/text.h"
 #include "runtime/window_dpi.h"
 #include "settings/dialog_logic.h"
-#include "warp/warp_frame_copy.h"
+#include "settings/sample_frame_copy.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // code pages: 1252
 // The frame copy into a real picture box, with real device contexts.
-#include "warp/warp_frame_copy.h"
+#include "settings/sample_frame_copy.h"
 
 #include <gtest/gtest.h>
 
