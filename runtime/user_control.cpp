@@ -147,23 +147,25 @@ void UserControl::Paint() {
   const RECT& r = ps.rcPaint;
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
-  // Composed off screen, so the labels never flicker over the face.
-  PersistentImage frame;
-  if (w > 0 && h > 0 && frame.Resize(image_.Width(), image_.Height(), backColor_, false)) {
+  // Composed off screen, so the labels never flicker over the face; in an
+  // image kept from paint to paint, made again only at another size.
+  if (w > 0 && h > 0 && frame_.Resize(image_.Width(), image_.Height(), backColor_, true)) {
+    HDC frame = frame_.Dc();
     if (backStyle_ != 0) {
-      image_.CopyTo(frame.Dc(), r);
+      image_.CopyTo(frame, r);
     } else {
       // Transparent: what the parent shows beneath the control, where the
-      // parent can draw itself on request.
+      // parent can draw itself on request, else the back colour.
+      frame_.Fill(r, backColor_);
       HWND parent = GetParent(hWnd());
       POINT origin{0, 0};
       MapWindowPoints(hWnd(), parent, &origin, 1);
-      SetWindowOrgEx(frame.Dc(), origin.x, origin.y, nullptr);
-      SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(frame.Dc()), PRF_CLIENT);
-      SetWindowOrgEx(frame.Dc(), 0, 0, nullptr);
+      SetWindowOrgEx(frame, origin.x, origin.y, nullptr);
+      SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(frame), PRF_CLIENT);
+      SetWindowOrgEx(frame, 0, 0, nullptr);
     }
-    labels_.Paint(frame.Dc());
-    frame.CopyTo(dc, r);
+    labels_.Paint(frame);
+    frame_.CopyTo(dc, r);
   }
   EndPaint(hWnd(), &ps);
 }

@@ -102,6 +102,7 @@ class UserControl : public Window {
   double PixelsPerUnitY() const;
 
   PersistentImage image_;
+  PersistentImage frame_;  // where a paint is composed
   LightweightLabels labels_;
   COLORREF backColor_ = GetSysColor(COLOR_BTNFACE);
   int backStyle_ = 1;
