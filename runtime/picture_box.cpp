@@ -10,24 +10,22 @@ bool PictureBox::Create(HWND parent, double left, double top, double width, doub
   backColour_ = backColour;
   width_ = width;
   height_ = height;
-  const torvane::DisplayScale scale = ScaleOf(parent);
-  const int w = scale.Pixels(width);
-  const int h = scale.Pixels(height);
-  if (!image_.Resize(w, h, backColour_, false)) {
+  const torvane::PixelRect place =
+      torvane::DesignRect{left, top, width, height}.At(ScaleOf(parent));
+  if (!image_.Resize(place.Width, place.Height, backColour_, false)) {
     return false;
   }
-  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", scale.Pixels(left),
-                         scale.Pixels(top), w, h, parent);
+  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", place.Left, place.Top,
+                         place.Width, place.Height, parent);
 }
 
 void PictureBox::Move(double left, double top, double width, double height) {
   width_ = width;
   height_ = height;
-  const torvane::DisplayScale scale = ScaleOf(hWnd());
-  const int w = scale.Pixels(width);
-  const int h = scale.Pixels(height);
-  image_.Resize(w, h, backColour_, true);
-  MoveWindow(hWnd(), scale.Pixels(left), scale.Pixels(top), w, h, TRUE);
+  const torvane::PixelRect place =
+      torvane::DesignRect{left, top, width, height}.At(ScaleOf(hWnd()));
+  image_.Resize(place.Width, place.Height, backColour_, true);
+  MoveWindow(hWnd(), place.Left, place.Top, place.Width, place.Height, TRUE);
 }
 
 void PictureBox::MoveInPixels(const torvane::PixelRect& place) {

@@ -14,24 +14,17 @@ UserControl::UserControl() = default;
 UserControl::~UserControl() { DestroyQuietly(); }
 
 bool UserControl::CreateControl(HWND parent, double left, double top, double width, double height) {
-  left_ = left;
-  top_ = top;
-  designWidth_ = width;
-  designHeight_ = height;
-  const torvane::DisplayScale scale = ScaleOf(parent);
-  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"",
-                         scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
-                         scale.Pixels(height), parent);
+  design_ = {left, top, width, height};
+  const torvane::PixelRect place = design_.At(ScaleOf(parent));
+  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"", place.Left,
+                         place.Top, place.Width, place.Height, parent);
 }
 
 void UserControl::Move(double left, double top, double width, double height) {
-  left_ = left;
-  top_ = top;
-  designWidth_ = width;
-  designHeight_ = height;
-  const torvane::DisplayScale scale = ScaleOf(hWnd());
-  SetWindowPos(hWnd(), nullptr, scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
-               scale.Pixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  design_ = {left, top, width, height};
+  const torvane::PixelRect place = design_.At(ScaleOf(hWnd()));
+  SetWindowPos(hWnd(), nullptr, place.Left, place.Top, place.Width, place.Height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void UserControl::Rescale() {
@@ -42,7 +35,7 @@ void UserControl::Rescale() {
   labels_.SetContainer(hWnd());
   RECT before{};
   GetClientRect(hWnd(), &before);
-  Move(left_, top_, designWidth_, designHeight_);
+  Move(design_.Left, design_.Top, design_.Width, design_.Height);
   RECT after{};
   GetClientRect(hWnd(), &after);
   // The same pixel size sends no WM_SIZE; the face is drawn anew all the same.
