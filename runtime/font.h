@@ -19,6 +19,7 @@ namespace rt {
 class Font {
  public:
   explicit Font(FontDescription description);
+  ~Font() = default;
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 

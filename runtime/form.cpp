@@ -263,10 +263,8 @@ void Form::PaintClient(HDC dc, const RECT& area) {
 }
 
 void Form::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hWnd(), &ps);
-  PaintClient(dc, ps.rcPaint);
-  EndPaint(hWnd(), &ps);
+  const PaintDc paint(hWnd());
+  PaintClient(paint.Get(), paint.Area());
 }
 
 // A transparent control asks for what the form shows beneath it.

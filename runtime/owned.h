@@ -104,6 +104,24 @@ class WindowDc {
   HDC dc_ = nullptr;
 };
 
+// The DC of one WM_PAINT of a window and the area to paint; the paint ends
+// when this goes.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+  ~PaintDc() { ::EndPaint(window_, &paint_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+
+  HDC Get() const { return dc_; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
 // A memory DC compatible with `like` holding `bitmap` for its lifetime: the
 // source of a blit of a stored picture.
 class BitmapDc {

@@ -89,10 +89,8 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hWnd(), &ps);
-  image_.CopyTo(dc, ps.rcPaint);
-  EndPaint(hWnd(), &ps);
+  const PaintDc paint(hWnd());
+  image_.CopyTo(paint.Get(), paint.Area());
 }
 
 LRESULT PictureBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

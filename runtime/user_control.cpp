@@ -135,9 +135,9 @@ void UserControl::ResizeImage() {
 }
 
 void UserControl::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hWnd(), &ps);
-  const RECT& r = ps.rcPaint;
+  const PaintDc paint(hWnd());
+  HDC dc = paint.Get();
+  const RECT& r = paint.Area();
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
   // Composed off screen, so the labels never flicker over the face; in an
@@ -160,7 +160,6 @@ void UserControl::Paint() {
     labels_.Paint(frame);
     frame_.CopyTo(dc, r);
   }
-  EndPaint(hWnd(), &ps);
 }
 
 void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
