@@ -319,23 +319,10 @@ void Form::OnDestroy() {
 
 // The mouse over a label goes to the label instead of the form.
 bool Form::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
-  MouseArgs args;
-  bool down = false;
-  bool up = false;
-  if (!MouseArgsOf(message, wParam, lParam, args, down, up)) {
-    return false;
-  }
-  if (labels_.RouteMouse(message, wParam, lParam)) {
-    return true;
-  }
-  if (down) {
-    Form_MouseDown(args);
-  } else if (up) {
-    Form_MouseUp(args);
-  } else {
-    Form_MouseMove(args);
-  }
-  return true;
+  return RouteMouse(
+      labels_, message, wParam, lParam, [this](const MouseArgs& a) { Form_MouseDown(a); },
+      [this](const MouseArgs& a) { Form_MouseMove(a); },
+      [this](const MouseArgs& a) { Form_MouseUp(a); });
 }
 
 LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

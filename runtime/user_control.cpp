@@ -180,16 +180,10 @@ void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     ReleaseCapture();
   }
   // Nothing of the control is touched after the handlers: a Click may end it.
-  if (labels_.RouteMouse(message, wParam, lParam)) {
-    return;
-  }
-  if (down) {
-    UserControl_MouseDown(args);
-  } else if (up) {
-    UserControl_MouseUp(args);
-  } else {
-    UserControl_MouseMove(args);
-  }
+  RouteMouse(
+      labels_, message, wParam, lParam, [this](const MouseArgs& a) { UserControl_MouseDown(a); },
+      [this](const MouseArgs& a) { UserControl_MouseMove(a); },
+      [this](const MouseArgs& a) { UserControl_MouseUp(a); });
 }
 
 LRESULT UserControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
