@@ -3,7 +3,7 @@
 # with sudo available). Does nothing that is already there.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ googletest clang libclang-rt-14-dev clang-tidy clang-format
+  cmake ninja-build g++ googletest clang lld libclang-rt-14-dev clang-tidy clang-format
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   xvfb xserver-xephyr xauth x11-utils xdotool imagemagick
   locales fonts-ipafont-gothic fonts-wine python3 python3-pil

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Installs what is missing, builds both builds and runs every test tier:
+# Installs what is missing, builds the three builds and runs every test tier:
 #   unit (native), win (Windows test programs under Wine), e2e (Torvane.scr);
 # then the unit tier under AddressSanitizer and UndefinedBehaviorSanitizer,
 # each fuzzer for 30 seconds, and the linters.
@@ -14,6 +14,10 @@ build() {
 }
 build native || exit 1
 build windows || exit 1
+# The product again with a second compiler for the Windows target (clang,
+# warnings as errors), so the code is not held to what one compiler takes.
+# Torvane.scr only: the test programs would add two minutes on two cores.
+build windows-clang || exit 1
 
 status=0
 step() {

@@ -437,7 +437,6 @@ struct XmlElement {
   std::string Path;
   std::map<std::string, std::string> Attributes;
   std::string Text;
-  friend bool operator==(const XmlElement&, const XmlElement&) = default;
 };
 
 std::vector<XmlElement> ReadXml(std::string_view xml) {
