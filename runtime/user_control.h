@@ -111,7 +111,6 @@ class UserControl : public Window {
   torvane::DesignRect design_;  // as last placed
   double width_ = 0.0;
   double height_ = 0.0;
-  int buttonsHeld_ = 0;
 };
 
 }  // namespace rt
