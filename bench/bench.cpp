@@ -502,7 +502,7 @@ int main(int argc, char** argv) {
   const std::vector<torvane::PixelRect> monitors = rt::MonitorAreas();
 
   Marzul_B::Density = static_cast<std::int16_t>(options.Density);
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   const Memory before = MemoryNow();
   StartUp startUp;
   if (!LoadWatched(saver, monitors, mainAt, creationToMain, startUp)) {

@@ -1,8 +1,8 @@
 #include "button/command.h"
 
-#include <cctype>
 #include <utility>
 
+#include "runtime/conversions.h"
 #include "runtime/high_contrast.h"
 #include "runtime/system_api.h"
 #include "runtime/window_dpi.h"
@@ -39,21 +39,6 @@ int SystemColourIndex(torvane::SystemColour colour) {
       return COLOR_GRAYTEXT;
   }
   return COLOR_BTNFACE;
-}
-
-// Members are found by name as the host's late binding finds them: letter
-// case does not matter.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -431,7 +416,7 @@ void Command::UserControl_DefaultAction() {
 }
 
 bool Command::CallByName(std::string_view member) {
-  if (SameName(member, "Initialize")) {
+  if (torvane::EqualsIgnoringCase(member, "Initialize")) {
     Initialize();
     return true;
   }
@@ -439,7 +424,7 @@ bool Command::CallByName(std::string_view member) {
 }
 
 bool Command::LetByName(std::string_view property, bool value) {
-  if (SameName(property, "Enabled")) {
+  if (torvane::EqualsIgnoringCase(property, "Enabled")) {
     SetEnabled(value ? -1 : 0);
     return true;
   }

@@ -1,6 +1,10 @@
 // The preview window: a still of the effect inside the host's preview area.
 #pragma once
 
+#include <windows.h>
+
+#include <memory>
+
 #include "runtime/form.h"
 #include "runtime/image_control.h"
 
@@ -17,3 +21,7 @@ class Marzul_R : public rt::Form {
   void Form_Unload(int& cancel) override;
   void PaintLightweight(HDC dc) override;
 };
+
+// The preview placed inside the host's area and shown; null when the host
+// names no window (or went away meanwhile).
+std::unique_ptr<Marzul_R> PlacePreview(HWND hostWindow);

@@ -3,18 +3,10 @@
 #include <string>
 
 #include "runtime/app_folder.h"
+#include "runtime/window_dpi.h"
 
 namespace rt {
 namespace {
-
-int PixelsPerInch(int axis) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, axis) : 96;
-  if (screen) {
-    ReleaseDC(nullptr, screen);
-  }
-  return dpi > 0 ? dpi : 96;
-}
 
 int g_mousePointer = 0;
 
@@ -35,15 +27,11 @@ std::wstring App::Path() {
 }
 
 int Screen::Dpi() {
-  static const int dpi = PixelsPerInch(LOGPIXELSX);
+  static const int dpi = SystemDpi();
   return dpi;
 }
 double Screen::TwipsPerPixelX() {
-  static const double twips = 1440.0 / PixelsPerInch(LOGPIXELSX);
-  return twips;
-}
-double Screen::TwipsPerPixelY() {
-  static const double twips = 1440.0 / PixelsPerInch(LOGPIXELSY);
+  static const double twips = 1440.0 / Dpi();
   return twips;
 }
 

@@ -18,8 +18,8 @@ namespace Screen {
 // pixels are 96-DPI pixels: pictures are drawn at Dpi / 96 of their size.
 int Dpi();
 // 1440 / DPI, kept fractional: 7.5 at 192 DPI, 8.57... at 168.
+// Square pixels: the same both ways.
 double TwipsPerPixelX();
-double TwipsPerPixelY();
 // 0 default, 11 hourglass: overrides every window's own pointer while set.
 void SetMousePointer(int pointer);
 int MousePointer();

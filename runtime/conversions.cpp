@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace torvane {
 namespace {
@@ -79,6 +80,109 @@ bool IsRadixDigit(char c, unsigned radix) {
   return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
+std::string WithoutBlanks(std::string_view text) {
+  std::string compact;
+  compact.reserve(text.size());
+  for (const char c : text) {
+    if (!IsSkippedBlank(c)) {
+      compact.push_back(c);
+    }
+  }
+  return compact;
+}
+
+std::string_view WithoutOuterBlanks(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && (text[first] == ' ' || text[first] == '\t')) {
+    ++first;
+  }
+  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) {
+    --last;
+  }
+  return text.substr(first, last - first);
+}
+
+// "&H1F" or "&O17": the digits that follow, up to the first that cannot;
+// any other letter after the "&" reads as 0.
+std::optional<double> RadixLiteralValue(std::string_view literal) {
+  const char kind = static_cast<char>(literal[1] | 0x20);
+  const unsigned radix = kind == 'h' ? 16 : (kind == 'o' ? 8 : 0);
+  if (radix == 0) {
+    return 0.0;
+  }
+  std::size_t end = 2;
+  while (end < literal.size() && IsRadixDigit(literal[end], radix)) {
+    ++end;
+  }
+  return RadixValue(literal.substr(2, end - 2), radix);
+}
+
+// Reads a decimal number from the front of a text, step by step, into the
+// form the C library reads: "[-]digits[.digits][e[-]digits]".
+class NumberScan {
+ public:
+  explicit NumberScan(std::string_view text) : text_(text) {}
+
+  // A leading sign; only a minus is kept.
+  void Sign() {
+    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) {
+      if (text_[at_] == '-') {
+        cleaned_.push_back('-');
+      }
+      ++at_;
+    }
+  }
+
+  // Digits, then more after `separator`: how many digits in all.
+  std::size_t Mantissa(std::string_view separator) {
+    std::size_t digits = Digits(cleaned_);
+    if (!separator.empty() && text_.substr(at_, separator.size()) == separator) {
+      cleaned_.push_back('.');
+      at_ += separator.size();
+      digits += Digits(cleaned_);
+    }
+    return digits;
+  }
+
+  enum class ExponentFound { None, Taken, Bare };
+  // An exponent after one of `letters` (either case), taken only with its
+  // digits; Bare: the letter (and sign) stand without any, and stay unread.
+  ExponentFound Exponent(std::string_view letters) {
+    if (at_ >= text_.size() ||
+        letters.find(static_cast<char>(text_[at_] | 0x20)) == std::string_view::npos) {
+      return ExponentFound::None;
+    }
+    const std::size_t letter = at_++;
+    std::string exponent = "e";
+    if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) {
+      exponent.push_back(text_[at_++]);
+    }
+    if (Digits(exponent) == 0) {
+      at_ = letter;
+      return ExponentFound::Bare;
+    }
+    cleaned_ += exponent;
+    return ExponentFound::Taken;
+  }
+
+  bool AtEnd() const { return at_ == text_.size(); }
+  std::optional<double> Value() const { return DecimalValue(cleaned_); }
+
+ private:
+  std::size_t Digits(std::string& into) {
+    const std::size_t first = at_;
+    while (at_ < text_.size() && IsDigit(text_[at_])) {
+      into.push_back(text_[at_++]);
+    }
+    return at_ - first;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::string cleaned_;
+};
+
 }  // namespace
 
 std::optional<std::int16_t> RoundToInt16(double value) { return RoundInto<std::int16_t>(value); }
@@ -89,135 +193,31 @@ double FloorWhole(double value) { return std::floor(value); }
 
 std::optional<double> ReadLeadingNumber(std::string_view text) {
   // Blanks vanish wherever they stand, so work on the text without them.
-  std::string compact;
-  compact.reserve(text.size());
-  for (const char c : text) {
-    if (!IsSkippedBlank(c)) {
-      compact.push_back(c);
-    }
-  }
-
-  std::size_t i = 0;
+  const std::string compact = WithoutBlanks(text);
   if (compact.size() >= 2 && compact[0] == '&') {
-    const char kind = static_cast<char>(compact[1] | 0x20);
-    unsigned radix = 0;
-    const std::size_t start = 2;
-    if (kind == 'h') {
-      radix = 16;
-    } else if (kind == 'o') {
-      radix = 8;
-    }
-    if (radix != 0) {
-      std::size_t end = start;
-      while (end < compact.size() && IsRadixDigit(compact[end], radix)) {
-        ++end;
-      }
-      return RadixValue(std::string_view(compact).substr(start, end - start), radix);
-    }
+    return RadixLiteralValue(compact);
+  }
+  NumberScan scan(compact);
+  scan.Sign();
+  if (scan.Mantissa(".") == 0) {
     return 0.0;
   }
-
-  std::string cleaned;
-  cleaned.reserve(compact.size());
-  if (i < compact.size() && (compact[i] == '-' || compact[i] == '+')) {
-    if (compact[i] == '-') {
-      cleaned.push_back('-');
-    }
-    ++i;
-  }
-  std::size_t mantissaDigits = 0;
-  while (i < compact.size() && IsDigit(compact[i])) {
-    cleaned.push_back(compact[i++]);
-    ++mantissaDigits;
-  }
-  if (i < compact.size() && compact[i] == '.') {
-    cleaned.push_back('.');
-    ++i;
-    while (i < compact.size() && IsDigit(compact[i])) {
-      cleaned.push_back(compact[i++]);
-      ++mantissaDigits;
-    }
-  }
-  if (mantissaDigits == 0) {
-    return 0.0;
-  }
-  if (i < compact.size()) {
-    const char e = static_cast<char>(compact[i] | 0x20);
-    if (e == 'e' || e == 'd') {
-      std::size_t j = i + 1;
-      std::string exponent = "e";
-      if (j < compact.size() && (compact[j] == '-' || compact[j] == '+')) {
-        exponent.push_back(compact[j++]);
-      }
-      if (j < compact.size() && IsDigit(compact[j])) {
-        while (j < compact.size() && IsDigit(compact[j])) {
-          exponent.push_back(compact[j++]);
-        }
-        cleaned += exponent;
-      }
-    }
-  }
-  return DecimalValue(cleaned);
+  scan.Exponent("ed");  // one without digits ends the number before it
+  return scan.Value();
 }
 
 std::optional<double> ReadLocaleNumber(std::string_view text, std::string_view decimalSeparator) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && (text[first] == ' ' || text[first] == '\t')) {
-    ++first;
-  }
-  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) {
-    --last;
-  }
-  const std::string_view body = text.substr(first, last - first);
-  if (body.empty()) {
+  const std::string_view body = WithoutOuterBlanks(text);
+  NumberScan scan(body);
+  scan.Sign();
+  if (scan.Mantissa(decimalSeparator) == 0) {
     return std::nullopt;
   }
-
-  std::string cleaned;
-  cleaned.reserve(body.size());
-  std::size_t i = 0;
-  if (body[i] == '-' || body[i] == '+') {
-    if (body[i] == '-') {
-      cleaned.push_back('-');
-    }
-    ++i;
-  }
-  std::size_t digits = 0;
-  while (i < body.size() && IsDigit(body[i])) {
-    cleaned.push_back(body[i++]);
-    ++digits;
-  }
-  if (!decimalSeparator.empty() && body.substr(i, decimalSeparator.size()) == decimalSeparator) {
-    cleaned.push_back('.');
-    i += decimalSeparator.size();
-    while (i < body.size() && IsDigit(body[i])) {
-      cleaned.push_back(body[i++]);
-      ++digits;
-    }
-  }
-  if (digits == 0) {
+  // The whole field is the number, or it is no number.
+  if (scan.Exponent("e") == NumberScan::ExponentFound::Bare || !scan.AtEnd()) {
     return std::nullopt;
   }
-  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-    cleaned.push_back('e');
-    ++i;
-    if (i < body.size() && (body[i] == '-' || body[i] == '+')) {
-      cleaned.push_back(body[i++]);
-    }
-    std::size_t exponentDigits = 0;
-    while (i < body.size() && IsDigit(body[i])) {
-      cleaned.push_back(body[i++]);
-      ++exponentDigits;
-    }
-    if (exponentDigits == 0) {
-      return std::nullopt;
-    }
-  }
-  if (i != body.size()) {
-    return std::nullopt;
-  }
-  return DecimalValue(cleaned);
+  return scan.Value();
 }
 
 std::string SignedNumberText(long long value) {
@@ -227,5 +227,30 @@ std::string SignedNumberText(long long value) {
 }
 
 std::string PlainNumberText(long long value) { return std::to_string(value); }
+
+namespace {
+
+template <typename Char>
+Char LowerAscii(Char c) {
+  return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - Char('A') + Char('a')) : c;
+}
+
+template <typename Char>
+bool SameButCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return SameButCase(a, b); }
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) { return SameButCase(a, b); }
 
 }  // namespace torvane

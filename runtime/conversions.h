@@ -37,4 +37,9 @@ std::string SignedNumberText(long long value);
 // Plain decimal text: 3 -> "3", -3 -> "-3".
 std::string PlainNumberText(long long value);
 
+// The same text but for the case of the letters A to Z: how names and
+// keywords are matched (a member found by name, "True" for true).
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b);
+
 }  // namespace torvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/picture_scale.h"
+#include "runtime/pixel_rect.h"
 
 namespace torvane {
 
@@ -23,6 +24,19 @@ struct DisplayScale {
   [[nodiscard]] int FromScale(const DisplayScale& from, int pixels) const;
 
   friend bool operator==(const DisplayScale&, const DisplayScale&) = default;
+};
+
+// A control's place in its parent as the design gives it, in twips: kept so
+// that the control can be placed again at another scale.
+struct DesignRect {
+  double Left = 0.0;
+  double Top = 0.0;
+  double Width = 0.0;
+  double Height = 0.0;
+  [[nodiscard]] PixelRect At(const DisplayScale& scale) const {
+    return PixelRect{scale.Pixels(Left), scale.Pixels(Top), scale.Pixels(Width),
+                     scale.Pixels(Height)};
+  }
 };
 
 }  // namespace torvane

@@ -47,12 +47,6 @@ FontDescription DescriptionOf(HFONT font, int dpi) {
 
 Font::Font(FontDescription description) : description_(std::move(description)) {}
 
-Font::~Font() {
-  if (handle_ != nullptr) {
-    DeleteObject(handle_);
-  }
-}
-
 std::shared_ptr<Font> Font::Create(const FontDescription& description) {
   return std::make_shared<Font>(description);
 }
@@ -60,25 +54,18 @@ std::shared_ptr<Font> Font::Create(const FontDescription& description) {
 std::shared_ptr<Font> Font::Design() { return Create(DesignFontDescription()); }
 
 HFONT Font::Handle(int dpi) const {
-  if (handle_ != nullptr && handleDpi_ != dpi) {
-    DeleteObject(handle_);
-    handle_ = nullptr;
-  }
-  if (handle_ == nullptr) {
+  if (!handle_ || handleDpi_ != dpi) {
     const LOGFONTW lf = LogFontOf(description_, dpi);
-    handle_ = CreateFontIndirectW(&lf);
+    handle_.Reset(CreateFontIndirectW(&lf));
     handleDpi_ = dpi;
   }
-  return handle_;
+  return handle_.Get();
 }
 
 HFONT Font::Handle() const { return Handle(Screen::Dpi()); }
 
 void Font::Changed() {
-  if (handle_ != nullptr) {
-    DeleteObject(handle_);
-    handle_ = nullptr;
-  }
+  handle_.Reset();
   // A listener may remove itself while it runs.
   const auto listeners = listeners_;
   for (const auto& [id, listener] : listeners) {
@@ -86,40 +73,12 @@ void Font::Changed() {
   }
 }
 
-void Font::SetDescription(const FontDescription& description) {
-  description_ = description;
-  Changed();
-}
-void Font::SetName(const std::wstring& name) {
-  description_.Name = name;
-  Changed();
-}
-void Font::SetSize(float points) {
-  description_.Size = points;
-  Changed();
-}
-void Font::SetWeight(std::int16_t weight) {
-  description_.Weight = weight;
-  Changed();
-}
 void Font::SetBold(bool bold) {
   description_.Weight = bold ? FW_BOLD : FW_NORMAL;
   Changed();
 }
-void Font::SetItalic(bool italic) {
-  description_.Italic = italic;
-  Changed();
-}
 void Font::SetUnderline(bool underline) {
   description_.Underline = underline;
-  Changed();
-}
-void Font::SetStrikethrough(bool strikethrough) {
-  description_.Strikethrough = strikethrough;
-  Changed();
-}
-void Font::SetCharset(std::int16_t charset) {
-  description_.Charset = charset;
   Changed();
 }
 

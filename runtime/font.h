@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "runtime/font_description.h"
+#include "runtime/owned.h"
 
 namespace rt {
 
 class Font {
  public:
   explicit Font(FontDescription description);
-  ~Font();
+  ~Font() = default;
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
@@ -27,24 +28,17 @@ class Font {
   static std::shared_ptr<Font> Design();
 
   const FontDescription& Description() const { return description_; }
-  void SetDescription(const FontDescription& description);
 
   const std::wstring& Name() const { return description_.Name; }
-  void SetName(const std::wstring& name);
   float Size() const { return description_.Size; }
-  void SetSize(float points);
   std::int16_t Weight() const { return description_.Weight; }
-  void SetWeight(std::int16_t weight);
   bool Bold() const { return description_.Bold(); }
   void SetBold(bool bold);
   bool Italic() const { return description_.Italic; }
-  void SetItalic(bool italic);
   bool Underline() const { return description_.Underline; }
   void SetUnderline(bool underline);
   bool Strikethrough() const { return description_.Strikethrough; }
-  void SetStrikethrough(bool strikethrough);
   std::int16_t Charset() const { return description_.Charset; }
-  void SetCharset(std::int16_t charset);
 
   // The GDI font for a window at `dpi`, made through CreateFontIndirectW
   // when first asked for and again after a change or at another scale;
@@ -60,7 +54,7 @@ class Font {
   void Changed();
 
   FontDescription description_;
-  mutable HFONT handle_ = nullptr;
+  mutable OwnedFont handle_;
   mutable int handleDpi_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextListener_ = 1;

@@ -59,10 +59,7 @@ bool Form::Load() {
   KeepScale(hWnd(), dpi);
   ++g_liveForms;
   handlersLive_ = true;
-  if (design_.Icon != nullptr) {
-    SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(design_.Icon));
-    SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(design_.Icon));
-  }
+  ShowIcon();
   if (design_.PersistentDrawing) {
     ResizeImage();
   }
@@ -214,6 +211,22 @@ void Form::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
   InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
+void Form::SetIcon(OwnedIcon icon) {
+  // Freed at the end, when the window has the new one.
+  const OwnedIcon replaced = std::exchange(design_.Icon, std::move(icon));
+  if (Loaded()) {
+    ShowIcon();
+  }
+}
+
+void Form::ShowIcon() {
+  if (design_.Icon) {
+    const auto icon = reinterpret_cast<LPARAM>(design_.Icon.Get());
+    SendMessageW(hWnd(), WM_SETICON, ICON_BIG, icon);
+    SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, icon);
+  }
+}
+
 void Form::ResizeImage() {
   RECT r{};
   GetClientRect(hWnd(), &r);
@@ -250,10 +263,8 @@ void Form::PaintClient(HDC dc, const RECT& area) {
 }
 
 void Form::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hWnd(), &ps);
-  PaintClient(dc, ps.rcPaint);
-  EndPaint(hWnd(), &ps);
+  const PaintDc paint(hWnd());
+  PaintClient(paint.Get(), paint.Area());
 }
 
 // A transparent control asks for what the form shows beneath it.
@@ -308,23 +319,10 @@ void Form::OnDestroy() {
 
 // The mouse over a label goes to the label instead of the form.
 bool Form::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
-  MouseArgs args;
-  bool down = false;
-  bool up = false;
-  if (!MouseArgsOf(message, wParam, lParam, args, down, up)) {
-    return false;
-  }
-  if (labels_.RouteMouse(message, wParam, lParam)) {
-    return true;
-  }
-  if (down) {
-    Form_MouseDown(args);
-  } else if (up) {
-    Form_MouseUp(args);
-  } else {
-    Form_MouseMove(args);
-  }
-  return true;
+  return RouteMouse(
+      labels_, message, wParam, lParam, [this](const MouseArgs& a) { Form_MouseDown(a); },
+      [this](const MouseArgs& a) { Form_MouseMove(a); },
+      [this](const MouseArgs& a) { Form_MouseUp(a); });
 }
 
 LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

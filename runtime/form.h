@@ -11,6 +11,7 @@
 #include "runtime/display_power.h"
 #include "runtime/display_scale.h"
 #include "runtime/label.h"
+#include "runtime/owned.h"
 #include "runtime/persistent_image.h"
 #include "runtime/pixel_rect.h"
 #include "runtime/window.h"
@@ -27,7 +28,8 @@ struct FormDesign {
   bool ControlBox = true;          // close box and icon in a title bar
   double ClientWidth = 4800.0;     // twips
   double ClientHeight = 3600.0;
-  HICON Icon = nullptr;
+  // The form's own: freed after its window has gone.
+  OwnedIcon Icon;
   // The scale the form opens at; 0: that of the monitor it opens on.
   int Dpi = 0;
 };
@@ -67,6 +69,9 @@ class Form : public Window {
   // Drawing on the form (into its persistent image when it has one).
   HDC hDC() const;
   void Line(int x1, int y1, int x2, int y2, COLORREF colour);
+  // The icon of the title bar and the task bar from now on; the one it
+  // replaces is freed once the window no longer shows it.
+  void SetIcon(OwnedIcon icon);
 
   // Windowless labels of the design, painted in the order added over the
   // form's image; the mouse over one goes to it instead of the form.
@@ -124,6 +129,7 @@ class Form : public Window {
   DWORD ExStyle() const;
   void RunUnloadHandlers(int mode, bool windowGoes);
   void ResizeImage();
+  void ShowIcon();
   void PaintClient(HDC dc, const RECT& area);
 
   // The window procedure's handlers, one a message.

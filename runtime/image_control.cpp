@@ -23,7 +23,7 @@ RECT ImageControl::Bounds() const {
 
 void ImageControl::Paint(HDC dc) const {
   BITMAP info{};
-  if (picture_ == nullptr || GetObjectW(picture_, sizeof info, &info) == 0) {
+  if (!picture_ || GetObjectW(picture_.Get(), sizeof info, &info) == 0) {
     return;
   }
   const RECT r = Bounds();
@@ -32,11 +32,8 @@ void ImageControl::Paint(HDC dc) const {
   if (w <= 0 || h <= 0) {
     return;
   }
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, picture_);
-  BitBlt(dc, r.left, r.top, w, h, source, 0, 0, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
+  DrawBitmap(dc, torvane::PixelRect{r.left, r.top, w, h}, picture_.Get(),
+             torvane::PixelRect{0, 0, w, h});
 }
 
 }  // namespace rt

@@ -4,12 +4,18 @@
 
 #include <windows.h>
 
+#include <utility>
+
+#include "runtime/owned.h"
+
 namespace rt {
 
 class ImageControl {
  public:
-  void SetPicture(HBITMAP bitmap) { picture_ = bitmap; }
-  HBITMAP Picture() const { return picture_; }
+  // The control keeps the picture and frees it when it goes or another
+  // replaces it.
+  void SetPicture(OwnedBitmap picture) { picture_ = std::move(picture); }
+  HBITMAP Picture() const { return picture_.Get(); }
   // Pixels, as the form holding it measures.
   void SetPosition(float left, float top);
   void SetSize(float width, float height);
@@ -17,7 +23,7 @@ class ImageControl {
   void Paint(HDC dc) const;
 
  private:
-  HBITMAP picture_ = nullptr;
+  OwnedBitmap picture_;
   float left_ = 0.0F;
   float top_ = 0.0F;
   float width_ = 0.0F;

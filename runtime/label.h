@@ -140,4 +140,29 @@ class LightweightLabels {
   Label* pressed_ = nullptr;
 };
 
+// The mouse of a form or control holding labels: the label under it (or the
+// one holding a press) takes a mouse message, else the container's handler
+// of its kind does. False for any other message.
+template <typename Down, typename Move, typename Up>
+bool RouteMouse(LightweightLabels& labels, UINT message, WPARAM wParam, LPARAM lParam,
+                const Down& down, const Move& move, const Up& up) {
+  MouseArgs args;
+  bool isDown = false;
+  bool isUp = false;
+  if (!MouseArgsOf(message, wParam, lParam, args, isDown, isUp)) {
+    return false;
+  }
+  if (labels.RouteMouse(message, wParam, lParam)) {
+    return true;
+  }
+  if (isDown) {
+    down(args);
+  } else if (isUp) {
+    up(args);
+  } else {
+    move(args);
+  }
+  return true;
+}
+
 }  // namespace rt

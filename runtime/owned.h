@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "runtime/pixel_rect.h"
 #include "runtime/system_api.h"
 
 namespace rt {
@@ -103,6 +104,24 @@ class WindowDc {
   HDC dc_ = nullptr;
 };
 
+// The DC of one WM_PAINT of a window and the area to paint; the paint ends
+// when this goes.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+  ~PaintDc() { ::EndPaint(window_, &paint_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+
+  HDC Get() const { return dc_; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
 // A memory DC compatible with `like` holding `bitmap` for its lifetime: the
 // source of a blit of a stored picture.
 class BitmapDc {
@@ -116,5 +135,23 @@ class BitmapDc {
   OwnedMemoryDc dc_;
   Selection selection_;  // declared after the DC: deselected before it is deleted
 };
+
+// Copies `from` of `bitmap` onto `to` of `target`, stretched where the two
+// sizes differ (colour on colour: no pixels blended). False when nothing
+// was copied.
+inline bool DrawBitmap(HDC target, const torvane::PixelRect& to, HBITMAP bitmap,
+                       const torvane::PixelRect& from) {
+  const BitmapDc source(target, bitmap);
+  if (!source) {
+    return false;
+  }
+  if (to.Width == from.Width && to.Height == from.Height) {
+    return ::BitBlt(target, to.Left, to.Top, to.Width, to.Height, source.Get(), from.Left, from.Top,
+                    SRCCOPY) != FALSE;
+  }
+  ::SetStretchBltMode(target, COLORONCOLOR);
+  return ::StretchBlt(target, to.Left, to.Top, to.Width, to.Height, source.Get(), from.Left,
+                      from.Top, from.Width, from.Height, SRCCOPY) != FALSE;
+}
 
 }  // namespace rt

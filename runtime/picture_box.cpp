@@ -1,5 +1,6 @@
 #include "runtime/picture_box.h"
 
+#include "runtime/owned.h"
 #include "runtime/window_dpi.h"
 
 namespace rt {
@@ -9,24 +10,22 @@ bool PictureBox::Create(HWND parent, double left, double top, double width, doub
   backColour_ = backColour;
   width_ = width;
   height_ = height;
-  const torvane::DisplayScale scale = ScaleOf(parent);
-  const int w = scale.Pixels(width);
-  const int h = scale.Pixels(height);
-  if (!image_.Resize(w, h, backColour_, false)) {
+  const torvane::PixelRect place =
+      torvane::DesignRect{left, top, width, height}.At(ScaleOf(parent));
+  if (!image_.Resize(place.Width, place.Height, backColour_, false)) {
     return false;
   }
-  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", scale.Pixels(left),
-                         scale.Pixels(top), w, h, parent);
+  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", place.Left, place.Top,
+                         place.Width, place.Height, parent);
 }
 
 void PictureBox::Move(double left, double top, double width, double height) {
   width_ = width;
   height_ = height;
-  const torvane::DisplayScale scale = ScaleOf(hWnd());
-  const int w = scale.Pixels(width);
-  const int h = scale.Pixels(height);
-  image_.Resize(w, h, backColour_, true);
-  MoveWindow(hWnd(), scale.Pixels(left), scale.Pixels(top), w, h, TRUE);
+  const torvane::PixelRect place =
+      torvane::DesignRect{left, top, width, height}.At(ScaleOf(hWnd()));
+  image_.Resize(place.Width, place.Height, backColour_, true);
+  MoveWindow(hWnd(), place.Left, place.Top, place.Width, place.Height, TRUE);
 }
 
 void PictureBox::MoveInPixels(const torvane::PixelRect& place) {
@@ -68,18 +67,15 @@ void PictureBox::Cls() { ClsAround(torvane::PixelRect{}); }
 
 void PictureBox::SetPictureFromImage() { picture_.CopyFrom(image_); }
 
-void PictureBox::SetPicture(HBITMAP bitmap) {
+void PictureBox::SetPictureCopy(HBITMAP bitmap) {
   BITMAP info{};
   if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) {
     return;
   }
   // The picture box keeps its own size; the picture sits at the top left.
   picture_.Resize(image_.Width(), image_.Height(), backColour_, false);
-  HDC source = CreateCompatibleDC(picture_.Dc());
-  HGDIOBJ old = SelectObject(source, bitmap);
-  BitBlt(picture_.Dc(), 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
+  const torvane::PixelRect all{0, 0, info.bmWidth, info.bmHeight};
+  DrawBitmap(picture_.Dc(), all, bitmap, all);
   image_.CopyFrom(picture_);
   Invalidate();
 }
@@ -98,10 +94,8 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hWnd(), &ps);
-  image_.CopyTo(dc, ps.rcPaint);
-  EndPaint(hWnd(), &ps);
+  const PaintDc paint(hWnd());
+  image_.CopyTo(paint.Get(), paint.Area());
 }
 
 LRESULT PictureBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,8 +41,9 @@ class PictureBox : public Window {
   void ShowStill(PersistentImage& still);
   // Picture = Image: the present image becomes the background Cls restores.
   void SetPictureFromImage();
-  // Picture from a bitmap of the program's (drawn at its own size).
-  void SetPicture(HBITMAP bitmap);
+  // Picture from a copy of a bitmap (drawn at its own size); the caller
+  // keeps the bitmap and frees it.
+  void SetPictureCopy(HBITMAP bitmap);
   void Refresh();
   void Invalidate();
 

@@ -47,18 +47,6 @@ bool IsNumber(const PropertyValue& value) {
          std::holds_alternative<double>(value);
 }
 
-bool EqualsIgnoringCase(const std::wstring& text, const wchar_t* word) {
-  std::size_t i = 0;
-  for (; i < text.size() && word[i] != L'\0'; ++i) {
-    const wchar_t a =
-        text[i] >= L'A' && text[i] <= L'Z' ? static_cast<wchar_t>(text[i] + 32) : text[i];
-    if (a != word[i]) {
-      return false;
-    }
-  }
-  return i == text.size() && word[i] == L'\0';
-}
-
 }  // namespace
 
 bool EqualsDefault(const PropertyValue& value, const PropertyValue& defaultValue) {
@@ -81,10 +69,10 @@ std::optional<bool> ToBoolean(const PropertyValue& value) {
     return *b;
   }
   if (const auto* t = std::get_if<std::wstring>(&value)) {
-    if (EqualsIgnoringCase(*t, L"true")) {
+    if (torvane::EqualsIgnoringCase(*t, L"true")) {
       return true;
     }
-    if (EqualsIgnoringCase(*t, L"false")) {
+    if (torvane::EqualsIgnoringCase(*t, L"false")) {
       return false;
     }
   }

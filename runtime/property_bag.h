@@ -42,7 +42,6 @@ class PropertyBag {
   bool Contains(std::string_view key) const;
   const std::map<std::string, PropertyValue, std::less<>>& Entries() const { return values_; }
   void Set(std::string_view key, PropertyValue value);
-  void Clear() { values_.clear(); }
 
  private:
   std::map<std::string, PropertyValue, std::less<>> values_;

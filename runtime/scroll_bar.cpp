@@ -24,15 +24,11 @@ ScrollBar::~ScrollBar() {
 }
 
 bool ScrollBar::Create(HWND parent, double left, double top, double width, double height) {
-  designLeft_ = left;
-  designTop_ = top;
-  designWidth_ = width;
-  designHeight_ = height;
-  const torvane::DisplayScale scale = ScaleOf(parent);
-  hwnd_ =
-      CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
-                      scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
-                      scale.Pixels(height), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  design_ = {left, top, width, height};
+  const torvane::PixelRect place = design_.At(ScaleOf(parent));
+  hwnd_ = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
+                          place.Left, place.Top, place.Width, place.Height, parent, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
   if (hwnd_ == nullptr) {
     return false;
   }
@@ -63,9 +59,8 @@ std::optional<std::wstring> ScrollBar::AccessibleName() const {
 std::optional<std::wstring> ScrollBar::AccessibleValue() const { return std::to_wstring(value_); }
 
 void ScrollBar::Rescale() {
-  const torvane::DisplayScale scale = ScaleOf(hwnd_);
-  SetWindowPos(hwnd_, nullptr, scale.Pixels(designLeft_), scale.Pixels(designTop_),
-               scale.Pixels(designWidth_), scale.Pixels(designHeight_),
+  const torvane::PixelRect place = design_.At(ScaleOf(hwnd_));
+  SetWindowPos(hwnd_, nullptr, place.Left, place.Top, place.Width, place.Height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

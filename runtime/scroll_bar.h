@@ -14,6 +14,7 @@
 
 #include "runtime/accessible.h"
 #include "runtime/control.h"
+#include "runtime/display_scale.h"
 
 namespace rt {
 
@@ -65,10 +66,7 @@ class ScrollBar : public Control, private AccessibleSource {
 
   HWND hwnd_ = nullptr;
   // As created, in twips.
-  double designLeft_ = 0.0;
-  double designTop_ = 0.0;
-  double designWidth_ = 0.0;
-  double designHeight_ = 0.0;
+  torvane::DesignRect design_;
   std::int16_t value_ = 0;
   std::int16_t min_ = 0;
   std::int16_t max_ = 32767;

@@ -1,6 +1,7 @@
 #include "runtime/timer.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -19,19 +20,11 @@ struct Running {
   std::uint64_t run = 0;
 };
 
-// Running timers, and the waitable timers the runtime's loops wait on with
-// whose they are. They change when a timer starts or stops, never per tick.
+// The running timers, in the order they started. It changes when a timer
+// starts or stops, never per tick.
 std::vector<Running>& RunningTimers() {
   static std::vector<Running> running;
   return running;
-}
-std::vector<HANDLE>& WaitHandles() {
-  static std::vector<HANDLE> handles;
-  return handles;
-}
-std::vector<Timer*>& WaitOwners() {
-  static std::vector<Timer*> owners;
-  return owners;
 }
 
 std::uint64_t g_runs = 0;
@@ -89,17 +82,7 @@ void Timer::Stop() {
     KillTimer(nullptr, id_);
     id_ = 0;
   }
-  if (waitable_ != nullptr) {
-    auto& handles = WaitHandles();
-    auto& owners = WaitOwners();
-    const auto at = std::find(owners.begin(), owners.end(), this);
-    if (at != owners.end()) {
-      handles.erase(handles.begin() + (at - owners.begin()));
-      owners.erase(at);
-    }
-    CloseHandle(waitable_);
-    waitable_ = nullptr;
-  }
+  waitable_.Reset();
   ticking_ = false;
 }
 
@@ -115,11 +98,7 @@ void Timer::Restart() {
   if (kind_ == TimerKind::Plain) {
     return;
   }
-  waitable_ = CreateBestWaitableTimer();
-  if (waitable_ != nullptr) {
-    WaitHandles().push_back(waitable_);
-    WaitOwners().push_back(this);
-  }
+  waitable_.Reset(CreateBestWaitableTimer());
   schedule_.Start(NowMicroseconds(), std::int64_t{interval_} * kMicrosecondsPerMs);
   Arm();
 }
@@ -128,10 +107,10 @@ void Timer::Restart() {
 // comes first runs the tick, the other finds nothing due.
 void Timer::Arm() {
   const std::int64_t remaining = schedule_.Remaining(NowMicroseconds());
-  if (waitable_ != nullptr) {
+  if (waitable_) {
     LARGE_INTEGER due{};
     due.QuadPart = -std::max<std::int64_t>(remaining * 10, 1);  // relative, in 100 ns
-    SetWaitableTimer(waitable_, &due, 0, nullptr, nullptr, FALSE);
+    SetWaitableTimer(waitable_.Get(), &due, 0, nullptr, nullptr, FALSE);
   }
   if (id_ != 0) {
     const auto ms = (remaining + kMicrosecondsPerMs - 1) / kMicrosecondsPerMs;
@@ -186,9 +165,11 @@ Pumped NextMessageOrTick(MSG& msg) {
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       return msg.message == WM_QUIT ? Pumped::Quit : Pumped::Message;
     }
-    const auto& handles = WaitHandles();
-    const auto count =
-        static_cast<DWORD>(std::min<std::size_t>(handles.size(), MAXIMUM_WAIT_OBJECTS - 1));
+    // The steady timers' waitable timers, gathered on the stack: nothing
+    // is allocated per wait. One place of the wait is the queue's.
+    std::array<HANDLE, MAXIMUM_WAIT_OBJECTS - 1> handles{};
+    std::array<Timer*, MAXIMUM_WAIT_OBJECTS - 1> owners{};
+    DWORD count = 0;
     // A steady timer the system gave no waitable timer is waited for here
     // too: a window timer cannot wait less than 10 ms, the wait can.
     Timer* soonest = nullptr;
@@ -196,7 +177,14 @@ Pumped NextMessageOrTick(MSG& msg) {
     const std::int64_t now = NowMicroseconds();
     for (const Running& entry : RunningTimers()) {
       Timer* timer = entry.timer;
-      if (timer->kind_ != TimerKind::Steady || timer->waitable_ != nullptr) {
+      if (timer->kind_ != TimerKind::Steady) {
+        continue;
+      }
+      if (timer->waitable_) {
+        if (count < handles.size()) {
+          handles[count] = timer->waitable_.Get();
+          owners[count++] = timer;
+        }
         continue;
       }
       const std::int64_t left = timer->schedule_.Remaining(now);
@@ -209,7 +197,7 @@ Pumped NextMessageOrTick(MSG& msg) {
     const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), timeout, QS_ALLINPUT,
                                                    MWMO_INPUTAVAILABLE);
     if (woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + count) {
-      WaitOwners()[woke - WAIT_OBJECT_0]->RunIfDue();
+      owners[woke - WAIT_OBJECT_0]->RunIfDue();
       return Pumped::Tick;
     }
     if (woke == WAIT_TIMEOUT && soonest != nullptr) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "runtime/owned.h"
 #include "runtime/tick_schedule.h"
 
 namespace rt {
@@ -55,7 +56,7 @@ class Timer {
   bool enabled_ = false;
   TimerKind kind_;
   UINT_PTR id_ = 0;
-  HANDLE waitable_ = nullptr;
+  OwnedKernelHandle waitable_;
   TickSchedule schedule_;
   std::uint64_t run_ = 0;  // which start this is; a handler may restart its timer
   bool ticking_ = false;

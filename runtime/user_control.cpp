@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/app_screen.h"
+#include "runtime/owned.h"
 #include "runtime/scale_rect.h"
 #include "runtime/window_dpi.h"
 
@@ -18,24 +19,17 @@ UserControl::UserControl() = default;
 UserControl::~UserControl() { DestroyQuietly(); }
 
 bool UserControl::CreateControl(HWND parent, double left, double top, double width, double height) {
-  left_ = left;
-  top_ = top;
-  designWidth_ = width;
-  designHeight_ = height;
-  const torvane::DisplayScale scale = ScaleOf(parent);
-  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"",
-                         scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
-                         scale.Pixels(height), parent);
+  design_ = {left, top, width, height};
+  const torvane::PixelRect place = design_.At(ScaleOf(parent));
+  return CreateWindowFor(0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, L"", place.Left,
+                         place.Top, place.Width, place.Height, parent);
 }
 
 void UserControl::Move(double left, double top, double width, double height) {
-  left_ = left;
-  top_ = top;
-  designWidth_ = width;
-  designHeight_ = height;
-  const torvane::DisplayScale scale = ScaleOf(hWnd());
-  SetWindowPos(hWnd(), nullptr, scale.Pixels(left), scale.Pixels(top), scale.Pixels(width),
-               scale.Pixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  design_ = {left, top, width, height};
+  const torvane::PixelRect place = design_.At(ScaleOf(hWnd()));
+  SetWindowPos(hWnd(), nullptr, place.Left, place.Top, place.Width, place.Height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void UserControl::Rescale() {
@@ -46,7 +40,7 @@ void UserControl::Rescale() {
   labels_.SetContainer(hWnd());
   RECT before{};
   GetClientRect(hWnd(), &before);
-  Move(left_, top_, designWidth_, designHeight_);
+  Move(design_.Left, design_.Top, design_.Width, design_.Height);
   RECT after{};
   GetClientRect(hWnd(), &after);
   // The same pixel size sends no WM_SIZE; the face is drawn anew all the same.
@@ -116,17 +110,7 @@ bool UserControl::PaintPicture(HBITMAP picture, double x1, double y1, std::optio
   if (!dst || !src || dst->Empty() || src->Empty() || unitX != unitY) {
     return false;
   }
-  HDC source = CreateCompatibleDC(image_.Dc());
-  if (source == nullptr) {
-    return false;
-  }
-  HGDIOBJ old = SelectObject(source, picture);
-  SetStretchBltMode(image_.Dc(), COLORONCOLOR);
-  const BOOL copied = StretchBlt(image_.Dc(), dst->Left, dst->Top, dst->Width, dst->Height, source,
-                                 src->Left, src->Top, src->Width, src->Height, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
-  return copied != FALSE;
+  return DrawBitmap(image_.Dc(), *dst, picture, *src);
 }
 
 std::shared_ptr<Font> UserControl::AmbientFont() const {
@@ -162,30 +146,31 @@ void UserControl::ResizeImage() {
 }
 
 void UserControl::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hWnd(), &ps);
-  const RECT& r = ps.rcPaint;
+  const PaintDc paint(hWnd());
+  HDC dc = paint.Get();
+  const RECT& r = paint.Area();
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
-  // Composed off screen, so the labels never flicker over the face.
-  PersistentImage frame;
-  if (w > 0 && h > 0 && frame.Resize(image_.Width(), image_.Height(), backColor_, false)) {
+  // Composed off screen, so the labels never flicker over the face; in an
+  // image kept from paint to paint, made again only at another size.
+  if (w > 0 && h > 0 && frame_.Resize(image_.Width(), image_.Height(), backColor_, true)) {
+    HDC frame = frame_.Dc();
     if (backStyle_ != 0) {
-      image_.CopyTo(frame.Dc(), r);
+      image_.CopyTo(frame, r);
     } else {
       // Transparent: what the parent shows beneath the control, where the
-      // parent can draw itself on request.
+      // parent can draw itself on request, else the back colour.
+      frame_.Fill(r, backColor_);
       HWND parent = GetParent(hWnd());
       POINT origin{0, 0};
       MapWindowPoints(hWnd(), parent, &origin, 1);
-      SetWindowOrgEx(frame.Dc(), origin.x, origin.y, nullptr);
-      SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(frame.Dc()), PRF_CLIENT);
-      SetWindowOrgEx(frame.Dc(), 0, 0, nullptr);
+      SetWindowOrgEx(frame, origin.x, origin.y, nullptr);
+      SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(frame), PRF_CLIENT);
+      SetWindowOrgEx(frame, 0, 0, nullptr);
     }
-    labels_.Paint(frame.Dc());
-    frame.CopyTo(dc, r);
+    labels_.Paint(frame);
+    frame_.CopyTo(dc, r);
   }
-  EndPaint(hWnd(), &ps);
 }
 
 void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,16 +191,10 @@ void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     ReleaseCapture();
   }
   // Nothing of the control is touched after the handlers: a Click may end it.
-  if (labels_.RouteMouse(message, wParam, lParam)) {
-    return;
-  }
-  if (down) {
-    UserControl_MouseDown(args);
-  } else if (up) {
-    UserControl_MouseUp(args);
-  } else {
-    UserControl_MouseMove(args);
-  }
+  RouteMouse(
+      labels_, message, wParam, lParam, [this](const MouseArgs& a) { UserControl_MouseDown(a); },
+      [this](const MouseArgs& a) { UserControl_MouseMove(a); },
+      [this](const MouseArgs& a) { UserControl_MouseUp(a); });
 }
 
 LRESULT UserControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/display_scale.h"
 #include "runtime/font.h"
 #include "runtime/label.h"
 #include "runtime/persistent_image.h"
@@ -33,8 +34,8 @@ class UserControl : public Window {
   // Width and Height of the control, in twips.
   double Width() const { return width_; }
   double Height() const { return height_; }
-  double Left() const { return left_; }
-  double Top() const { return top_; }
+  double Left() const { return design_.Left; }
+  double Top() const { return design_.Top; }
   void Move(double left, double top, double width, double height);
   // Lays the control out again at its window's present scale: the same
   // twips, the pixels and pictures of the new scale.
@@ -109,17 +110,14 @@ class UserControl : public Window {
   double PixelsPerUnitY() const;
 
   PersistentImage image_;
+  PersistentImage frame_;  // where a paint is composed
   LightweightLabels labels_;
   COLORREF backColor_ = GetSysColor(COLOR_BTNFACE);
   int backStyle_ = 1;
   int scaleMode_ = 1;
-  double left_ = 0.0;
-  double top_ = 0.0;
-  double designWidth_ = 0.0;  // as last placed, in twips
-  double designHeight_ = 0.0;
+  torvane::DesignRect design_;  // as last placed
   double width_ = 0.0;
   double height_ = 0.0;
-  int buttonsHeld_ = 0;
 };
 
 }  // namespace rt

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "runtime/owned.h"
+
 namespace rt {
 namespace {
 
@@ -25,14 +27,15 @@ using DpiForWindowFunction = UINT(WINAPI*)(HWND);
 using DpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
+}  // namespace
+
 int SystemDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : torvane::kDesignDpi;
-  if (screen != nullptr) {
-    ReleaseDC(nullptr, screen);
-  }
+  const WindowDc screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSX) : torvane::kDesignDpi;
   return dpi > 0 ? dpi : torvane::kDesignDpi;
 }
+
+namespace {
 
 int MonitorDpi(HMONITOR monitor) {
   static const auto forMonitor = Lookup<DpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");

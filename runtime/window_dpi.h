@@ -19,6 +19,8 @@
 
 namespace rt {
 
+// The system's dots per inch: 96 at 100 %, 144 at 150 %, ...
+int SystemDpi();
 // The DPI the system gives the window now (above), or the system DPI.
 int SystemDpiForWindow(HWND window);
 // The DPI of the monitor that holds `point`, or the system DPI.

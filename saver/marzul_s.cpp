@@ -7,16 +7,15 @@
 #include "runtime/persistent_image.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
-#include "startup/marzul_b.h"
 
 namespace {
 
 rt::FormDesign SaverDesign() {
   rt::FormDesign design;
-  design.Caption = L"Marzul_Main";
+  design.Caption = kSaverTitle;
   design.Border = rt::BorderStyle::None;
   design.BackColour = GetSysColor(COLOR_WINDOW);
-  design.Icon = rt::LoadSaverIcon(32);
+  design.Icon.Reset(rt::LoadSaverIcon(32));
   return design;
 }
 
@@ -28,11 +27,12 @@ std::vector<std::unique_ptr<MonitorWarp>> OneMonitor() {
 
 }  // namespace
 
-Marzul_S::Marzul_S()
+Marzul_S::Marzul_S(const SaverStart& start)
     : rt::Form(SaverDesign()),
       Monitors_(OneMonitor()),
       Display(Monitors_.front()->Box),
-      Timer1([this] { Timer1_Timer(); }, 20) {}
+      Timer1([this] { Timer1_Timer(); }, 20),
+      Start_(start) {}
 
 Marzul_S::~Marzul_S() = default;
 
@@ -45,8 +45,7 @@ void Marzul_S::Form_Load() {
   ScreenDC_ = rt::WindowDc(DesktopHwnd);
   // The window is not visible yet, so this captures the desktop as it is.
   FitToMonitors();
-  Marzul_B::ZoomPercent = 100;
-  torvane::InitialiseSprings(Springs_, Marzul_B::Density);
+  torvane::InitialiseSprings(Springs_, *Start_.Density);
   MapCopyPoints();
 
   SetNormalWindowState();
@@ -90,7 +89,7 @@ void Marzul_S::FitToMonitors() {
 
 void Marzul_S::MapCopyPoints() {
   for (auto& monitor : Monitors_) {
-    torvane::MapToPixels(Springs_, Marzul_B::Density, monitor->Layout.CentreX,
+    torvane::MapToPixels(Springs_, *Start_.Density, monitor->Layout.CentreX,
                          monitor->Layout.CentreY, monitor->CopyPoint);
   }
 }
@@ -98,9 +97,9 @@ void Marzul_S::MapCopyPoints() {
 void Marzul_S::Timer1_Timer() {
   FollowDisplayLayout();
   for (auto& monitor : Monitors_) {
-    monitor->Draw(Marzul_B::ZoomPercent);
+    monitor->Draw(Start_.ZoomPercent);
   }
-  torvane::StepMotion(Springs_, Marzul_B::Density);
+  torvane::StepMotion(Springs_, *Start_.Density);
   MapCopyPoints();
 }
 
@@ -125,7 +124,7 @@ void Marzul_S::FollowDisplayLayout() {
   }
   FollowedUnannounced_ = moved && !announced;
   FitToMonitors();
-  torvane::MapToPixels(Springs_, Marzul_B::Density);
+  torvane::MapToPixels(Springs_, *Start_.Density);
   MapCopyPoints();
 }
 
@@ -155,10 +154,10 @@ void Marzul_S::Form_MouseDown(const rt::MouseArgs& /*args*/) { EndSaver(); }
 void Marzul_S::Display_MouseDown(const rt::MouseArgs& /*args*/) { EndSaver(); }
 
 void Marzul_S::EndSaver() {
-  if (Marzul_B::SwitchLetter() == u'S') {
-    Marzul_B::SetSaverRunning(-1);
+  if (Start_.RunMode) {
+    Start_.SetSaverRunning(-1);
   }
-  Marzul_B::EnableScreenSaving();
+  Start_.EnableScreenSaving();
   Unload();
 }
 

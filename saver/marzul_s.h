@@ -18,13 +18,30 @@
 #include "warp/monitor_layout.h"
 #include "warp/spring_model.h"
 
+// The saver's window title, which start-up also looks for: a copy that
+// finds it open ends at once.
+inline constexpr wchar_t kSaverTitle[] = L"Marzul_Main";
+
+// What start-up hands the saver: its shared density (read at every step,
+// so it lives as long as the program), the frame copy's zoom, how it was
+// started, and the system flags its end sets.
+struct SaverStart {
+  const std::int16_t* Density = nullptr;
+  std::int32_t ZoomPercent = 100;
+  // Started by the system (/s), which was told that a saver runs; a test
+  // run (no switch) leaves the flag alone.
+  bool RunMode = false;
+  void (*SetSaverRunning)(std::int16_t stopped) = nullptr;
+  void (*EnableScreenSaving)() = nullptr;
+};
+
 class Marzul_S : public rt::Form {
   // First, for Display refers into it: the effect on each monitor, the
   // primary's first.
   std::vector<std::unique_ptr<MonitorWarp>> Monitors_;
 
  public:
-  Marzul_S();
+  explicit Marzul_S(const SaverStart& start);
   ~Marzul_S() override;
   Marzul_S(const Marzul_S&) = delete;
   Marzul_S& operator=(const Marzul_S&) = delete;
@@ -60,6 +77,7 @@ class Marzul_S : public rt::Form {
   bool ScreenMoved() const;
   void EndSaver();
 
+  const SaverStart Start_;
   torvane::SpringState Springs_;
   HWND DesktopHwnd = nullptr;
   rt::WindowDc ScreenDC_;

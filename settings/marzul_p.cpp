@@ -13,9 +13,7 @@
 #include "runtime/text.h"
 #include "runtime/window_dpi.h"
 #include "settings/dialog_logic.h"
-#include "startup/marzul_b.h"
-#include "startup/settings_logic.h"
-#include "warp/warp_frame_copy.h"
+#include "settings/sample_frame_copy.h"
 
 namespace {
 
@@ -24,16 +22,21 @@ constexpr int kCentred = 2;
 constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
 
-rt::FormDesign DialogDesign(HICON icon) {
+// The design's 32 x 32 icon at DPI / 96.
+rt::OwnedIcon DialogIcon(int dpi) {
+  return rt::OwnedIcon(rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi)));
+}
+
+rt::FormDesign DialogDesign(int dpi) {
   rt::FormDesign design;
-  design.Caption = L"Torvaneの設定";
+  design.Caption = kSettingsTitle;
   design.Border = rt::BorderStyle::FixedSingle;
   design.BackColour = RGB(0x80, 0x80, 0x80);
   design.PersistentDrawing = true;
   design.ControlBox = true;
   design.ClientWidth = 5595.0;
   design.ClientHeight = 5280.0;
-  design.Icon = icon;
+  design.Icon = DialogIcon(dpi);
   return design;
 }
 
@@ -48,33 +51,14 @@ rt::PropertyBag StoredButton(const wchar_t* caption) {
 
 }  // namespace
 
-DialogPictures::DialogPictures(int dpi) { LoadFor(dpi); }
-
-DialogPictures::~DialogPictures() { Free(); }
-
-// The design's 32 x 32 icon at DPI / 96.
-void DialogPictures::LoadFor(int dpi) {
-  Free();
-  Icon = rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi));
-  Hand = rt::LoadHandCursor(dpi);
-}
-
-void DialogPictures::Free() {
-  if (Icon != nullptr) {
-    DestroyIcon(Icon);
-    Icon = nullptr;
-  }
-  if (Hand != nullptr) {
-    DestroyCursor(Hand);
-    Hand = nullptr;
-  }
-}
+DialogPictures::DialogPictures(int dpi) : Hand(rt::LoadHandCursor(dpi)) {}
 
 // The form opens on the primary monitor, at its scale.
-Marzul_P::Marzul_P()
+Marzul_P::Marzul_P(const DialogStart& start)
     : DialogPictures(rt::DpiAtPoint(POINT{0, 0})),
-      rt::Form(DialogDesign(Icon)),
-      Timer1([this] { Timer1_Timer(); }, 20) {
+      rt::Form(DialogDesign(rt::DpiAtPoint(POINT{0, 0}))),
+      Timer1([this] { Timer1_Timer(); }, 20),
+      Start_(start) {
   for (const int index : {0, 1, 9}) {
     lbl.try_emplace(index);
   }
@@ -146,7 +130,7 @@ void Marzul_P::CreateControls() {
 
   CreateLabel(lbl_URL, 360, 4800, 3105, 195, kMakerAddress, 0, true);
   lbl_URL.GetFont()->SetUnderline(true);
-  lbl_URL.SetMouseIcon(Hand);
+  lbl_URL.SetMouseIcon(Hand.Get());
   lbl_URL.Click = [this] { lbl_URL_Click(); };
 
   Master.Create(hWnd(), 5940, 360, 4800, 3600);
@@ -195,7 +179,7 @@ void Marzul_P::Form_Load() {
   StartSample();
 
   // A stored density outside the range shows, and saves, the nearest limit.
-  VS_Den.SetValue(torvane::SpinnerValueFor(Marzul_B::Density));
+  VS_Den.SetValue(torvane::SpinnerValueFor(Start_.Density));
   lbl_Den.SetCaption(rt::Widen(torvane::PlainNumberText(VS_Den.Value())));
 
   // Before the watch: the display's present state comes first, and an
@@ -206,16 +190,16 @@ void Marzul_P::Form_Load() {
   POINT pointer{};
   if (rt::System().GetCursorPos(&pointer)) {
     if (const auto x = torvane::RoundToInt16(pointer.x)) {
-      Marzul_B::AnimPointX = *x;
+      *Start_.AnimPointX = *x;
     }
     if (const auto y = torvane::RoundToInt16(pointer.y)) {
-      Marzul_B::AnimPointY = *y;
+      *Start_.AnimPointY = *y;
     }
   } else {
-    Marzul_B::AnimPointX = 0;
-    Marzul_B::AnimPointY = 0;
+    *Start_.AnimPointX = 0;
+    *Start_.AnimPointY = 0;
   }
-  Marzul_B::AnimateOpen(hWnd());
+  Start_.AnimateOpen(hWnd());
   rt::Screen::SetMousePointer(kDefaultPointer);
 }
 
@@ -236,10 +220,9 @@ void Marzul_P::Form_Resize() {
 // stays on the same place of the picture and the spinner keeps its value.
 void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
   const torvane::DisplayScale to = rt::ScaleOf(hWnd());
-  LoadFor(to.Dpi);
-  SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
-  SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
-  lbl_URL.SetMouseIcon(Hand);
+  SetIcon(DialogIcon(to.Dpi));
+  const rt::OwnedCursor replaced = std::exchange(Hand, rt::OwnedCursor(rt::LoadHandCursor(to.Dpi)));
+  lbl_URL.SetMouseIcon(Hand.Get());
 
   Display.Move(360, 360, 4800, 3600);
   Master.Move(5940, 360, 4800, 3600);
@@ -255,7 +238,7 @@ void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
 
 void Marzul_P::Form_Unload(int& /*cancel*/) {
   Timer1.SetEnabled(false);
-  Marzul_B::AnimateClose(hWnd());
+  Start_.AnimateClose(hWnd());
 }
 
 void RectangleShape::Paint(HDC dc, const torvane::DisplayScale& scale) const {
@@ -277,10 +260,8 @@ void Marzul_P::PaintLightweight(HDC dc) {
 }
 
 void Marzul_P::LoadSamplePicture() {
-  if (HBITMAP sample = rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi)) {
-    Master.SetPicture(sample);
-    DeleteObject(sample);
-  }
+  const rt::OwnedBitmap sample(rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi));
+  Master.SetPictureCopy(sample.Get());
 }
 
 // The whole sample picture, which every later Cls restores.
@@ -295,7 +276,6 @@ void Marzul_P::ShowFirstFrame() {
 
 void Marzul_P::StartSample() {
   ShowFirstFrame();
-  Marzul_B::ZoomPercent = 100;
   if (const auto x = torvane::SampleCentre(Display.ScaleWidth())) {
     SampleX_ = *x;
   }
@@ -315,7 +295,7 @@ void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
 
 void Marzul_P::Timer1_Timer() {
   const torvane::PixelRect master{0, 0, Master.Image().Width(), Master.Image().Height()};
-  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, Marzul_B::ZoomPercent);
+  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, Start_.ZoomPercent);
 }
 
 void Marzul_P::VS_Den_Change() {
@@ -324,12 +304,10 @@ void Marzul_P::VS_Den_Change() {
 
 void Marzul_P::Cmd_OK_Click() {
   const std::string value = torvane::SignedNumberText(VS_Den.Value());
-  Marzul_B::SaveDensity(value);
+  Start_.SaveDensity(value);
   // Where neither the program's folder nor the user's can be written,
   // closing as if saved would lose the choice without a word.
-  const std::string stored = Marzul_B::ReadIniString(
-      torvane::kSettingsSection, torvane::kDensityKey, Marzul_B::DensityFilePath());
-  if (!torvane::SameStoredValue(value, stored)) {
+  if (!torvane::SameStoredValue(value, Start_.StoredDensity())) {
     MessageBoxW(hWnd(), L"設定を保存できませんでした。", L"Torvane", MB_OK | MB_ICONWARNING);
   }
   Unload();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "button/command.h"
@@ -14,6 +15,7 @@
 #include "runtime/display_scale.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
+#include "runtime/owned.h"
 #include "runtime/picture_box.h"
 #include "runtime/scroll_bar.h"
 #include "runtime/timer.h"
@@ -34,24 +36,35 @@ struct RectangleShape {
   void Paint(HDC dc, const torvane::DisplayScale& scale) const;
 };
 
-// The dialog's icon and hand pointer, loaded before the form is made and
-// destroyed only after its window has gone (a base comes first and goes
-// last).
-// Drawn for a scale; loaded again at another.
+// The dialog's hand pointer, loaded before the form is made and destroyed
+// only after its window has gone (a base comes first and goes last).
 struct DialogPictures {
   explicit DialogPictures(int dpi);
-  ~DialogPictures();
-  DialogPictures(const DialogPictures&) = delete;
-  DialogPictures& operator=(const DialogPictures&) = delete;
-  void LoadFor(int dpi);
-  void Free();
-  HICON Icon = nullptr;
-  HCURSOR Hand = nullptr;
+  rt::OwnedCursor Hand;  // drawn for a scale; loaded again at another
+};
+
+// The dialog's window title, which start-up also looks for: a copy that
+// finds it open ends at once.
+inline constexpr wchar_t kSettingsTitle[] = L"Torvaneの設定";
+
+// What start-up hands the dialog: the density read at start, the frame
+// copy's zoom, the point its opening grows from (the dialog records the
+// pointer there), and start-up's window animation and settings file.
+struct DialogStart {
+  std::int16_t Density = 3;
+  std::int32_t ZoomPercent = 100;
+  std::int16_t* AnimPointX = nullptr;
+  std::int16_t* AnimPointY = nullptr;
+  void (*AnimateOpen)(HWND window) = nullptr;
+  void (*AnimateClose)(HWND window) = nullptr;
+  void (*SaveDensity)(const std::string& value) = nullptr;
+  // The density's text as the settings file holds it now.
+  std::string (*StoredDensity)() = nullptr;
 };
 
 class Marzul_P : private DialogPictures, public rt::Form, private rt::AccessibleSource {
  public:
-  Marzul_P();
+  explicit Marzul_P(const DialogStart& start);
   ~Marzul_P() override;
   Marzul_P(const Marzul_P&) = delete;
   Marzul_P& operator=(const Marzul_P&) = delete;
@@ -108,6 +121,7 @@ class Marzul_P : private DialogPictures, public rt::Form, private rt::Accessible
   // The labels, which have no windows, read as static text.
   std::vector<rt::AccessiblePart> AccessibleParts() const override;
 
+  const DialogStart Start_;
   std::vector<rt::Control*> Controls_;
   std::int32_t SampleX_ = 0;
   std::int32_t SampleY_ = 0;

@@ -4,8 +4,8 @@
 
 namespace Marzul_B {
 
-void RunSettingsMode() {
-  Marzul_P dialog;
+void RunSettingsMode(const DialogStart& start) {
+  Marzul_P dialog(start);
   dialog.ShowModal();
 }
 

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-class Marzul_R;
+struct SaverStart;
+struct DialogStart;
 
 namespace Marzul_B {
 
@@ -47,9 +48,12 @@ void SetSaverRunning(std::int16_t stopped);
 // Screen saving on until the user logs off.
 void EnableScreenSaving();
 
-// The preview placed inside the host's area and shown; null when the host
-// names no window (or went away meanwhile).
-std::unique_ptr<Marzul_R> PlacePreview(HWND hostWindow);
+// What the saver and the dialog are given of the shared values and
+// procedures; `runMode`: started by the system (/s).
+SaverStart ForSaver(bool runMode);
+DialogStart ForDialog();
+// The density's text as the settings file holds it now.
+std::string StoredDensity();
 
 // The entry procedure; returns the program's exit status.
 int Main();

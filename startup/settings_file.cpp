@@ -102,6 +102,10 @@ bool WriteIniString(const std::string& section, const std::string& key, const st
                                                  fileName.c_str()) != FALSE;
 }
 
+std::string StoredDensity() {
+  return ReadIniString(torvane::kSettingsSection, torvane::kDensityKey, DensityFilePath());
+}
+
 void SaveDensity(const std::string& value) {
   const std::wstring folder = PerUserFolder();
   for (const torvane::SettingsPlace place : torvane::PlacesToWrite(PerUserState(folder))) {

@@ -9,11 +9,9 @@ bool FrameStandsStill(const FrameCopyPlan& plan) {
 
 NextFrameCopies PlanNextFrame(const FrameCopyPlan& plan) {
   NextFrameCopies copies;
-  copies.Moved = ClipToSource(plan, plan.W, plan.H);
-  // Only a plain shift moves the frame; a scaled copy would leave gaps.
-  if (copies.Moved.Destination.Width != copies.Moved.Source.Width ||
-      copies.Moved.Destination.Height != copies.Moved.Source.Height) {
-    copies.Moved = {};
+  // A plan of another zoom is no shift of the frame: the snapshot fills it.
+  if (plan.SourceW == plan.W && plan.SourceH == plan.H) {
+    copies.Moved = ClipToSource(plan, plan.W, plan.H);
   }
   copies.Strips = StripsAround(plan.W, plan.H, copies.Moved.Destination);
   return copies;

@@ -40,18 +40,12 @@ ClippedCopy ClipToSource(const FrameCopyPlan& plan, std::int32_t surfaceW, std::
   if (right <= left || bottom <= top) {
     return out;
   }
-  // Map the source edges into the target; at 100 percent this is a shift.
-  const auto toTargetX = [&](std::int64_t sourceX) {
-    return static_cast<std::int32_t>((sourceX - plan.SourceX) * plan.W / plan.SourceW);
-  };
-  const auto toTargetY = [&](std::int64_t sourceY) {
-    return static_cast<std::int32_t>((sourceY - plan.SourceY) * plan.H / plan.SourceH);
-  };
+  // The zoom is always 100: the copy is a shift of the source.
   out.Source = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                 static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
-  const std::int32_t destLeft = toTargetX(left);
-  const std::int32_t destTop = toTargetY(top);
-  out.Destination = {destLeft, destTop, toTargetX(right) - destLeft, toTargetY(bottom) - destTop};
+  out.Destination = {static_cast<std::int32_t>(left - plan.SourceX),
+                     static_cast<std::int32_t>(top - plan.SourceY), out.Source.Width,
+                     out.Source.Height};
   return out;
 }
 

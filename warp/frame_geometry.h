@@ -22,8 +22,9 @@ FrameCopyPlan PlanFrameCopy(double scaleWidth, double scaleHeight, std::int32_t 
                             double pointX, double pointY);
 
 // The part of the copy whose source lies on the source surface, and where it
-// lands in the target. Copying only this part keeps a source rectangle that
-// reaches off the surface from reading undefined pixels.
+// lands in the target, shifted (the zoom is 100: the source has the target's
+// size). Copying only this part keeps a source rectangle that reaches off the
+// surface from reading undefined pixels.
 struct ClippedCopy {
   PixelRect Destination;
   PixelRect Source;

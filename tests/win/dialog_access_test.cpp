@@ -234,7 +234,7 @@ class DialogAccess : public testing::Test {
 
   Marzul_P& Open() {
     Marzul_B::LoadDensity();
-    dialog_ = std::make_unique<Marzul_P>();
+    dialog_ = std::make_unique<Marzul_P>(Marzul_B::ForDialog());
     EXPECT_TRUE(dialog_->Load());
     dialog_->Show();
     SetForegroundWindow(dialog_->hWnd());

@@ -59,7 +59,7 @@ class ScaledDialog : public testing::Test {
   void SetUp() override {
     rt::System().DrawAnimatedRects = NoAnimation;
     Marzul_B::Density = 3;
-    dialog_ = std::make_unique<Marzul_P>();
+    dialog_ = std::make_unique<Marzul_P>(Marzul_B::ForDialog());
     ASSERT_TRUE(dialog_->Load());
     dialog_->Show();
     wintest::Pump(200);
@@ -559,7 +559,7 @@ TEST(ScaledPreview, TheStillFillsAnAreaOfItsScaledSizeExactly) {
                        Case{Scaled(100), Scaled(80)}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     wintest::HostArea host(c.width, c.height);
-    auto preview = Marzul_B::PlacePreview(host.Area());
+    auto preview = PlacePreview(host.Area());
     ASSERT_NE(preview, nullptr);
     wintest::PumpUntilIdle();
     RedrawWindow(preview->hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

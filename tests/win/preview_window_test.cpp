@@ -15,7 +15,7 @@ using wintest::HostArea;
 
 TEST(PreviewWindow, FillsTheHostAreaAsAChildTitledPreviewWindow) {
   HostArea host(152, 112);
-  auto preview = Marzul_B::PlacePreview(host.Area());
+  auto preview = PlacePreview(host.Area());
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(GetAncestor(preview->hWnd(), GA_PARENT), host.Area());
   EXPECT_TRUE(GetWindowLongW(preview->hWnd(), GWL_STYLE) & WS_CHILD);
@@ -36,7 +36,7 @@ TEST(PreviewWindow, FillsTheHostAreaAsAChildTitledPreviewWindow) {
 
 TEST(PreviewWindow, GoesWithTheHostsArea) {
   HostArea host(152, 112);
-  auto preview = Marzul_B::PlacePreview(host.Area());
+  auto preview = PlacePreview(host.Area());
   ASSERT_NE(preview, nullptr);
   host.DestroyArea();
   EXPECT_FALSE(preview->Loaded());
@@ -76,7 +76,7 @@ TEST(PreviewWindow, NoHostGivesNoPreview) {
       rt::System().GetWindowRect = RectThenHostDies;
     }
     const int formsBefore = rt::LiveForms();
-    EXPECT_EQ(Marzul_B::PlacePreview(handle), nullptr);
+    EXPECT_EQ(PlacePreview(handle), nullptr);
     EXPECT_EQ(rt::LiveForms(), formsBefore);
   }
 }

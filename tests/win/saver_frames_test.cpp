@@ -76,7 +76,7 @@ TEST(SaverFrames, FollowTheMotionExactlyWhileAWindowComesAndGoesAbove) {
       GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
       GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
   Marzul_B::Density = kDensity;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::PumpUntilIdle();
@@ -121,7 +121,7 @@ TEST(SaverFrames, StartedWhileTheDisplayIsOffTheyWaitForIt) {
   wintest::RecordPowerNotifications(power);
   power.StateAtRegistration = 0;
   Marzul_B::Density = kDensity;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   EXPECT_FALSE(saver.Timer1.Enabled());
   wintest::SendDisplayState(saver.hWnd(), 1);
@@ -136,7 +136,7 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   wintest::PowerCalls power;
   wintest::RecordPowerNotifications(power);
   Marzul_B::Density = kDensity;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   ASSERT_EQ(power.Registered, std::vector<HANDLE>{saver.hWnd()});
   EXPECT_TRUE(IsEqualGUID(power.Settings.at(0), wintest::kConsoleDisplayState));
@@ -174,7 +174,7 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
 // keeps the whole screen in the monitors' own pixels, and the frames go on.
 TEST(SaverFrames, ANewScaleNeitherMovesNorResizesIt) {
   Marzul_B::Density = kDensity;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::PumpUntilIdle();
@@ -254,7 +254,7 @@ TEST(SaverFrames, OnlyTheSnapshotsReadTheScreen) {
   rt::System().GetDC = RememberedScreenDc;
   Marzul_B::Density = kDensity;
   g_screenReads = 0;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   ASSERT_EQ(saver.ScreenDC(), g_screen);
   // The seam sees reads: the snapshot's.

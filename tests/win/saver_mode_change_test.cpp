@@ -73,7 +73,7 @@ class SaverModeChange : public testing::Test {
   }
 
   wintest::Backdrop backdrop{0, 0, 1280, 1024};
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
 };
 
 // Waits, ticking, until the saver's window has the width given.

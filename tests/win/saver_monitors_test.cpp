@@ -112,7 +112,7 @@ int WindowsTitled(const wchar_t* title) {
 
 TEST_F(SaverOnTwoMonitors, OneWindowOverBothWithItsOwnSnapshotOnEach) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   EXPECT_EQ(WindowsTitled(L"Marzul_Main"), 1);
   EXPECT_EQ(calls_.GetDc, 1) << "one screen DC for every monitor";
@@ -151,7 +151,7 @@ TEST_F(SaverOnTwoMonitors, OneWindowOverBothWithItsOwnSnapshotOnEach) {
 
 TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
   Marzul_B::Density = 0;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::PumpUntilIdle();
   // A frame equal to the last is neither made nor shown: each box keeps
@@ -182,7 +182,7 @@ TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
 // after it only ever rearrange a monitor's own pixels.
 TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::PumpUntilIdle();
@@ -229,7 +229,7 @@ TEST_F(SaverOnTwoMonitors, EachMonitorMovesItsOwnDesktopOnly) {
 
 TEST_F(SaverOnTwoMonitors, AClickOnTheSecondMonitorEndsItAndReleasesTheScreenOnce) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   const HDC screen = saver.ScreenDC();
   wintest::PumpUntilIdle();

@@ -31,7 +31,7 @@ class SaverWindow : public testing::Test {
 
 TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wchar_t title[64] = {};
   GetWindowTextW(saver.hWnd(), title, 64);
@@ -64,7 +64,7 @@ TEST_F(SaverWindow, CoversTheScreenTopmostWithTheSnapshot) {
 
 TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::PumpUntilIdle();
@@ -90,7 +90,7 @@ TEST_F(SaverWindow, FirstTickJumpsByTheInitialOffsetAndTicksCarryOn) {
 
 TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   Marzul_B::Density = 0;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::PumpUntilIdle();
   // A frame equal to the last is neither made nor shown: the image on show
@@ -126,7 +126,7 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
     g_calls.ReleaseDc = 0;
     g_calls.Spi.clear();
     Marzul_B::Density = 3;
-    Marzul_S saver;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     const HDC screen = saver.ScreenDC();
     wintest::PumpUntilIdle();
@@ -148,7 +148,7 @@ TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
 }
 
 TEST_F(SaverWindow, ClosedByTheSystemReleasesTheScreenWithoutTouchingFlags) {
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   SendMessageW(saver.hWnd(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(saver.Loaded());
@@ -214,7 +214,7 @@ TEST_F(SaverWindow, WhatTheSystemRefusesNeitherHangsItNorKeepsAClickFromEndingIt
     wintest::RefuseImagesAndTimers(refusals);
     Marzul_B::Density = 3;
     wintest::TakeQuit();
-    Marzul_S saver;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     EXPECT_TRUE(IsWindowVisible(saver.hWnd()));
     RECT r{};
@@ -251,7 +251,7 @@ TEST_F(SaverWindow, WhatTheSystemRefusesNeitherHangsItNorKeepsAClickFromEndingIt
 // keep showing its picture (never black, never blank) and keep running.
 TEST_F(SaverWindow, ADisplayChangeRefitsInPlaceAndTheSaverRunsOn) {
   Marzul_B::Density = 0;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::PumpUntilIdle();
   // At density 0 no tick touches the frame on show: only the re-fit, which

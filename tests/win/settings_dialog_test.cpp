@@ -150,7 +150,7 @@ class SettingsDialog : public testing::Test {
     Marzul_B::Density = 0;
     Marzul_B::LoadDensity();
     rt::System().GetCursorPos = ChosenCursorPos;
-    dialog_ = std::make_unique<Marzul_P>();
+    dialog_ = std::make_unique<Marzul_P>(Marzul_B::ForDialog());
     g_opening = dialog_.get();
     EXPECT_TRUE(dialog_->Load());
     g_opening = nullptr;

@@ -27,6 +27,7 @@
 #include "runtime/timer.h"
 #include "runtime/window.h"
 #include "saver/marzul_s.h"
+#include "settings/marzul_p.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
 
@@ -247,7 +248,7 @@ double PrivateMiB() { return measure::MemoryNow().Private; }
 TEST(SaverMemory, IsTheImagesTheMonitorsNeedAndAtMostEightMiBMore) {
   Marzul_B::Density = 3;
   const double before = PrivateMiB();
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   for (int i = 0; i < 300; ++i) {
@@ -322,7 +323,7 @@ TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
   for (const int density : {0, 3, 9}) {
     SCOPED_TRACE(density);
     Marzul_B::Density = static_cast<std::int16_t>(density);
-    Marzul_S saver;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     saver.Timer1.SetEnabled(false);
     wintest::Pump(100);
@@ -350,7 +351,7 @@ TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
 
 TEST_F(TickAllocations, TicksOfTheRunningTimerAllocateNothing) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::Pump(200);
   const auto startX = saver.Springs().PixelX;
@@ -383,7 +384,7 @@ int ChildWindows(HWND parent) {
 // for no second screen DC; the ticks after it make nothing again.
 TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
   wintest::Pump(100);
@@ -412,7 +413,7 @@ TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
 
 TEST_F(TickAllocations, TicksInTheSaversOwnLoopAllocateNothing) {
   Marzul_B::Density = 3;
-  Marzul_S saver;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   wintest::Pump(200);
   const auto startX = saver.Springs().PixelX;
@@ -422,6 +423,29 @@ TEST_F(TickAllocations, TicksInTheSaversOwnLoopAllocateNothing) {
   end.SetEnabled(true);
   ExpectNothingMade(CountDuring([] { rt::RunMessageLoop(); }));
   EXPECT_NE(saver.Springs().PixelX, startX) << "the timer did not tick";
+}
+
+// A button's face is composed off screen before it is shown: in an image
+// kept for the next paint, not one made for each.
+TEST_F(TickAllocations, RepaintsOfTheDialogsButtonsMakeNoGdiObject) {
+  Marzul_B::Density = 3;
+  Marzul_P dialog{Marzul_B::ForDialog()};
+  ASSERT_TRUE(dialog.Load());
+  dialog.Show();
+  wintest::Pump(200);
+  dialog.Timer1.SetEnabled(false);  // the sample's frames are not the buttons'
+  const Counts counts = CountDuring([&] {
+    for (int i = 0; i < 10; ++i) {
+      for (const Command* button : {&dialog.Cmd_OK, &dialog.Cmd_Can}) {
+        RedrawWindow(button->hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      }
+    }
+  });
+  EXPECT_EQ(counts.Gdi, 0) << "GDI objects made by 20 repaints";
+  dialog.Unload();
+  wintest::Pump(50);
+  MSG quit;
+  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the dialog's end of the program
 }
 
 // A picture box several bands of the read (1 MiB of pixels each) high.

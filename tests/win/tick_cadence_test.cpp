@@ -202,7 +202,7 @@ TEST_F(TickCadence, TheSaverTicksEvery20MsInItsOwnLoopOnEachPath) {
     g_tickStarts.reserve(1000);
     rt::System().CreateWaitableTimerExW = c.system;
     Marzul_B::Density = 3;
-    Marzul_S saver;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     ASSERT_EQ(g_asked.size(), c.asked.size());
     for (std::size_t i = 0; i < c.asked.size(); ++i) {

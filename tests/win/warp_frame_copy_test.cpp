@@ -1,7 +1,5 @@
 // code pages: 1252
 // The frame copy into a real picture box, with real device contexts.
-#include "warp/warp_frame_copy.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +7,7 @@
 #include "runtime/form.h"
 #include "runtime/monitors.h"
 #include "runtime/picture_box.h"
+#include "settings/sample_frame_copy.h"
 #include "tests/win/support/wine_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "warp/warp_frame_copy.h"
+#include "settings/sample_frame_copy.h"
 
 #include "runtime/picture_box.h"
 #include "warp/frame_geometry.h"
@@ -12,17 +12,15 @@ void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, do
 
   // Only the part of the source rectangle that lies inside the area is
   // copied; the rest of the target keeps what Cls restores. Blits from
-  // outside a surface give undefined (on some systems black) pixels, and
-  // the screen outside a monitor is another monitor or none.
+  // outside a surface give undefined (on some systems black) pixels.
   const ClippedCopy clip = source != nullptr ? ClipToArea(plan, area) : ClippedCopy{};
 
   // Cls, restricted to what the copy below will not cover.
   target.ClsAround(clip.Destination);
-  SetStretchBltMode(target.hDC(), COLORONCOLOR);
   if (clip.Destination.Empty()) {
     return;
   }
-  // The zoom is always 100: the stretch is a plain copy.
+  // The zoom is always 100, so the copy is a shift, never a stretch.
   const PixelRect& to = clip.Destination;
   const PixelRect& from = clip.Source;
   BitBlt(target.hDC(), to.Left, to.Top, to.Width, to.Height, source, from.Left, from.Top, SRCCOPY);

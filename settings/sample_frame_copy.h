@@ -1,5 +1,5 @@
-// One frame of the effect: the target shows the source shifted so that the
-// point lands in the target's centre.
+// One frame of the dialog's live sample: the target shows the source
+// shifted so that the point lands in the target's centre.
 #pragma once
 
 #include <windows.h>
@@ -14,8 +14,8 @@ class PictureBox;
 
 namespace torvane {
 
-// Reads only inside `area` of the source (one monitor of the screen, or a
-// whole memory image); the point x, y is in the area's own pixels.
+// Reads only inside `area` of the source (the whole sample picture); the
+// point x, y is in the area's own pixels.
 void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, double x, double y,
                    std::int32_t zoomPercent);
 
