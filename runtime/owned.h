@@ -47,6 +47,7 @@ inline void DeleteMemoryDc(HDC dc) { ::DeleteDC(dc); }
 inline void DestroyIconHandle(HICON icon) { ::DestroyIcon(icon); }
 inline void DestroyCursorHandle(HCURSOR cursor) { ::DestroyCursor(cursor); }
 inline void CloseKernelHandle(HANDLE handle) { ::CloseHandle(handle); }
+inline void ReleaseScreenDc(HDC dc) { ::ReleaseDC(nullptr, dc); }
 }  // namespace owned_detail
 
 using OwnedBitmap = Owned<HBITMAP, owned_detail::DeleteGdiObject>;
@@ -56,6 +57,9 @@ using OwnedMemoryDc = Owned<HDC, owned_detail::DeleteMemoryDc>;
 using OwnedIcon = Owned<HICON, owned_detail::DestroyIconHandle>;
 using OwnedCursor = Owned<HCURSOR, owned_detail::DestroyCursorHandle>;
 using OwnedKernelHandle = Owned<HANDLE, owned_detail::CloseKernelHandle>;
+// The screen's DC taken straight from the system for a reading of its own
+// (its scale, say): not the saver's screen DC, which the system table gives.
+using ScreenReadingDc = Owned<HDC, owned_detail::ReleaseScreenDc>;
 
 // An object selected into a DC for this scope; the DC's previous object is
 // put back when it ends, so the object can then be freed.

@@ -30,7 +30,7 @@ using AdjustForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 }  // namespace
 
 int SystemDpi() {
-  const WindowDc screen(nullptr);
+  const ScreenReadingDc screen(::GetDC(nullptr));
   const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSX) : torvane::kDesignDpi;
   return dpi > 0 ? dpi : torvane::kDesignDpi;
 }

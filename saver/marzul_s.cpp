@@ -45,6 +45,7 @@ void Marzul_S::Form_Load() {
   ScreenDC_ = rt::WindowDc(DesktopHwnd);
   // The window is not visible yet, so this captures the desktop as it is.
   FitToMonitors();
+  *Start_.ZoomPercent = 100;
   torvane::InitialiseSprings(Springs_, *Start_.Density);
   MapCopyPoints();
 
@@ -97,7 +98,7 @@ void Marzul_S::MapCopyPoints() {
 void Marzul_S::Timer1_Timer() {
   FollowDisplayLayout();
   for (auto& monitor : Monitors_) {
-    monitor->Draw(Start_.ZoomPercent);
+    monitor->Draw(*Start_.ZoomPercent);
   }
   torvane::StepMotion(Springs_, *Start_.Density);
   MapCopyPoints();

@@ -27,7 +27,8 @@ inline constexpr wchar_t kSaverTitle[] = L"Marzul_Main";
 // started, and the system flags its end sets.
 struct SaverStart {
   const std::int16_t* Density = nullptr;
-  std::int32_t ZoomPercent = 100;
+  // The shared zoom of the frame copy, which the load sets to 100.
+  std::int32_t* ZoomPercent = nullptr;
   // Started by the system (/s), which was told that a saver runs; a test
   // run (no switch) leaves the flag alone.
   bool RunMode = false;

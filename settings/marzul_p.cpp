@@ -276,6 +276,7 @@ void Marzul_P::ShowFirstFrame() {
 
 void Marzul_P::StartSample() {
   ShowFirstFrame();
+  *Start_.ZoomPercent = 100;
   if (const auto x = torvane::SampleCentre(Display.ScaleWidth())) {
     SampleX_ = *x;
   }
@@ -295,7 +296,7 @@ void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
 
 void Marzul_P::Timer1_Timer() {
   const torvane::PixelRect master{0, 0, Master.Image().Width(), Master.Image().Height()};
-  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, Start_.ZoomPercent);
+  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, *Start_.ZoomPercent);
 }
 
 void Marzul_P::VS_Den_Change() {

@@ -52,7 +52,8 @@ inline constexpr wchar_t kSettingsTitle[] = L"Torvaneの設定";
 // pointer there), and start-up's window animation and settings file.
 struct DialogStart {
   std::int16_t Density = 3;
-  std::int32_t ZoomPercent = 100;
+  // The shared zoom of the frame copy, which the load sets to 100.
+  std::int32_t* ZoomPercent = nullptr;
   std::int16_t* AnimPointX = nullptr;
   std::int16_t* AnimPointY = nullptr;
   void (*AnimateOpen)(HWND window) = nullptr;

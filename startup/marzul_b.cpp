@@ -49,11 +49,11 @@ int RunSaver(bool runMode) {
 }  // namespace
 
 SaverStart ForSaver(bool runMode) {
-  return SaverStart{&Density, ZoomPercent, runMode, SetSaverRunning, EnableScreenSaving};
+  return SaverStart{&Density, &ZoomPercent, runMode, SetSaverRunning, EnableScreenSaving};
 }
 
 DialogStart ForDialog() {
-  return DialogStart{Density,     ZoomPercent,  &AnimPointX, &AnimPointY,
+  return DialogStart{Density,     &ZoomPercent, &AnimPointX, &AnimPointY,
                      AnimateOpen, AnimateClose, SaveDensity, StoredDensity};
 }
 
