@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "bench/display_state.h"
 #include "bench/process_memory.h"
 #include "runtime/display_power.h"
@@ -31,17 +32,9 @@
 
 namespace {
 
-double g_qpcPerMs = 0.0;
-
-double NowMs() {
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / g_qpcPerMs;
-}
-
-ULONGLONG Ticks100ns(const FILETIME& t) {
-  return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
+using measure::CpuMs;
+using measure::NowMs;
+using measure::Ticks100ns;
 
 // Milliseconds from the creation of this process to now, by the system's
 // own record of the creation: the start-up before main counts too.
@@ -61,15 +54,6 @@ double MsSinceProcessCreation() {
     GetSystemTimeAsFileTime(&now);
   }
   return static_cast<double>(Ticks100ns(now) - Ticks100ns(created)) / 1e4;
-}
-
-double CpuMs() {
-  FILETIME created{};
-  FILETIME exited{};
-  FILETIME kernel{};
-  FILETIME user{};
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  return static_cast<double>(Ticks100ns(kernel) + Ticks100ns(user)) / 1e4;
 }
 
 using measure::Memory;
@@ -493,9 +477,6 @@ void PrintResult(const std::string& layout, const Memory& before, const StartUp&
 }  // namespace
 
 int main(int argc, char** argv) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  g_qpcPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
   const double mainAt = NowMs();
   const double creationToMain = MsSinceProcessCreation();
   const Options options = ParseOptions(argc, argv);

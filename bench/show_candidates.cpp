@@ -16,30 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "runtime/monitors.h"
 #include "runtime/persistent_image.h"
 
 namespace {
 
-double g_qpcPerMs = 0.0;
-
-double NowMs() {
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / g_qpcPerMs;
-}
-
-double CpuMs() {
-  FILETIME created{};
-  FILETIME exited{};
-  FILETIME kernel{};
-  FILETIME user{};
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto ticks = [](const FILETIME& t) {
-    return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e4;
-}
+using measure::CpuMs;
+using measure::NowMs;
 
 // Two frames a monitor, shown in turns, so every show changes every pixel.
 struct Frames {
@@ -275,9 +259,6 @@ double Percentile(std::vector<double> v, double fraction) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  g_qpcPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
   int steps = 300;
   if (argc > 2 && std::strcmp(argv[1], "--ticks") == 0) {
     steps = std::max(std::atoi(argv[2]), 10);
