@@ -1007,18 +1007,22 @@ class Harness:
             return None, None, False
         seen = time.monotonic()
         waiting = alive()
+        self.screenshot_drawn(box, shot_name)
+        self.xdotool("key", "Return")
+        return box, seen, waiting
 
+    def screenshot_drawn(self, window, name=None, timeout=2.0):
+        """A screenshot once the window shows more than a face and a frame
+        (its text or pictures drawn): Wine maps a window before it paints."""
         def drawn(shot):
-            place = self.geometry(box)
+            place = self.geometry(window)
             if place is None:
                 return True
             left, top, width, height = place
             colours = shot.crop((left, top, left + width, top + height)).getcolors(maxcolors=16)
-            return colours is None or len(colours) >= 3  # more than a face and a frame
+            return colours is None or len(colours) >= 3
 
-        self.screenshot_when(drawn, shot_name, timeout=2.0)
-        self.xdotool("key", "Return")
-        return box, seen, waiting
+        return self.screenshot_when(drawn, name, timeout=timeout)
 
     def screenshot_when(self, ready, name=None, timeout=5.0):
         """Screenshots until ready(shot) holds or timeout seconds pass: a
