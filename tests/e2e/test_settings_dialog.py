@@ -29,11 +29,14 @@ LOAD_POINTER = (700, 20)
 class Dialog:
     """One /c start, found on the screen."""
 
-    def __init__(self, t, ini=None, folder_hook=None, **start):
-        """start: more options of Harness.start_saver (folder, logs)."""
+    def __init__(self, t, ini=None, folder_hook=None, saver=None, **start):
+        """start: more options of Harness.start_saver (folder, logs); saver:
+        a settings start already made, to find instead of starting one."""
         self.t = t
-        t.xdotool("mousemove", *LOAD_POINTER)
-        self.saver = t.start_saver("/c", ini=ini, **start)
+        if saver is None:
+            t.xdotool("mousemove", *LOAD_POINTER)
+            saver = t.start_saver("/c", ini=ini, **start)
+        self.saver = saver
         if folder_hook:
             folder_hook(self.saver.folder)
         self.window = t.wait_window(h.SETTINGS_TITLE, self.saver)

@@ -200,7 +200,7 @@ def neither_place(t, places, folder, before, listing):
         message = t.wait_window("Torvane", d.saver, timeout=5)
         if message:
             # Its button is clicked below: it has to be drawn first.
-            t.screenshot_drawn(message, "neither-place-message")
+            t.screenshot_message_box(message, "neither-place-message")
         r.check("neither folder writable: OK shows the message box \"Torvane\"", message is not None)
         boxes = d.saver.relay().named("MessageBoxW")
         r.check("... saying the setting could not be saved",

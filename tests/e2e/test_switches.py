@@ -3,6 +3,7 @@ end at once, the test run, the settings switch with a handle after it, and
 how the preview switch reads its host handle."""
 
 import harness as h
+import test_settings_dialog as dialog
 
 # One start for each thing the real process does with its command line; how
 # every spelling of a switch and of a host handle is read is the unit
@@ -75,12 +76,11 @@ def settings_outcome(t, args):
     code, elapsed, seen = t.watch_until_exit(saver, 4.0, titles=(h.SETTINGS_TITLE, h.SAVER_TITLE),
                                              stop_when_seen=True)
     shot_name = "settings-%s" % label(args).replace("/", "_").replace(":", "_")
-    # The dialog was seen made; the picture waits until it is shown and drawn.
-    shown = t.wait_window(h.SETTINGS_TITLE, saver, timeout=5) if h.SETTINGS_TITLE in seen else None
-    if shown is not None:
-        t.screenshot_drawn(shown, shot_name)
-    elif h.SETTINGS_TITLE in seen or code is None:
-        t.screenshot(shot_name)  # what a start that hung, or never showed its dialog, left
+    if h.SETTINGS_TITLE in seen:
+        # Seen made; the picture waits until it is shown and drawn.
+        dialog.Dialog(t, saver=saver)
+    if h.SETTINGS_TITLE in seen or code is None:
+        t.screenshot(shot_name)
     saver.stop()
     relay = saver.relay()
     outcome = "dialog" if h.SETTINGS_TITLE in seen else ("ended" if code is not None else "hung")
