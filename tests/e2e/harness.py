@@ -1007,18 +1007,29 @@ class Harness:
             return None, None, False
         seen = time.monotonic()
         waiting = alive()
+        self.screenshot_message_box(box, shot_name)
+        self.xdotool("key", "Return")
+        return box, seen, waiting
+
+    def screenshot_message_box(self, box, name=None, timeout=2.0):
+        """A screenshot once the message box is drawn: its text beside the
+        icon and its button below it, both children that paint after the
+        box itself (the icon alone shows first)."""
+        def marked(area, region, face):
+            return any(colour != face for _, colour in area.crop(region).getcolors(maxcolors=1 << 16))
 
         def drawn(shot):
             place = self.geometry(box)
             if place is None:
                 return True
             left, top, width, height = place
-            colours = shot.crop((left, top, left + width, top + height)).getcolors(maxcolors=16)
-            return colours is None or len(colours) >= 3  # more than a face and a frame
+            area = shot.crop((left, top, left + width, top + height))
+            face = max(area.getcolors(maxcolors=1 << 16))[1]
+            text = (55, 24, width - 6, height - 40)
+            button = (width // 2 - 20, height - 30, width // 2 + 20, height - 14)
+            return marked(area, text, face) and marked(area, button, face)
 
-        self.screenshot_when(drawn, shot_name, timeout=2.0)
-        self.xdotool("key", "Return")
-        return box, seen, waiting
+        return self.screenshot_when(drawn, name, timeout=timeout)
 
     def screenshot_when(self, ready, name=None, timeout=5.0):
         """Screenshots until ready(shot) holds or timeout seconds pass: a

@@ -33,6 +33,8 @@ REFIT_LIMIT_S = 0.5
 REPAINT_LIMIT_S = 1.0
 WATCH_S = 1.5
 PRIVATE_SLACK = 0.01
+# About the second of ticks the figures before the changes were taken after.
+SETTLED_FRAMES = 50
 
 
 def change_mode(t, width, height):
@@ -110,7 +112,9 @@ def body(t):
     window = t.wait_window(h.SAVER_TITLE, saver)
     if not t.results.check("the saver starts", window is not None):
         return
-    time.sleep(1.0)
+    # The objects before the changes are those of a running saver: its
+    # frames under way and Wine's caches for their copies made.
+    t.wait_until(lambda: not saver.alive() or saver.ticks_so_far() >= SETTLED_FRAMES, every=0.02)
     before = soak.sample(t, saver, saver.ticks_so_far)
     for width, height in MODES:
         step = "%s, changed to %dx%d" % (name, width, height)

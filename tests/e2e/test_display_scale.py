@@ -119,7 +119,9 @@ def saver(t):
     running = t.start_saver(ini=h.saver_ini("0"))
     window = t.wait_window(h.SAVER_TITLE, running)
     if t.results.check("%s: the saver starts" % name, window is not None):
-        time.sleep(1.0)
+        # The observation the still-picture check is named for: at density 0
+        # nothing may move in the two seconds.
+        time.sleep(2.0)
         test_run_mode.check_window(t, name, window)
         test_run_mode.check_still_picture(t, name, t.screenshot("saver"))
         t.click(1)

@@ -20,6 +20,13 @@ RUNS = [
     ("default density", None, 3),
     ("default density", None, None),
 ]
+# "Later" is this many frames on (half a second at the 20 ms tick), counted
+# in the trace, so a busy machine's slow ticks cannot leave the picture
+# where it was.
+LATER_FRAMES = 25
+# The close from outside comes once the saver shows frames: the run then
+# has frames, and a last one, for its calls to be judged against.
+FRAMES_BEFORE_CLOSE = 5
 
 
 def check_window(t, name, window):
@@ -63,6 +70,13 @@ def screenshot_of_ticks(t, saver, name):
     return shot, (first, saver.ticks_so_far())
 
 
+def screenshot_frames_later(t, saver, ticks, name):
+    """screenshot_of_ticks once LATER_FRAMES frames have been shown since
+    the one whose frame numbers are ticks."""
+    t.wait_until(lambda: not saver.alive() or saver.ticks_so_far() >= ticks[1] + LATER_FRAMES, every=0.02)
+    return screenshot_of_ticks(t, saver, name)
+
+
 def moved_areas(ticks, width, height):
     """Where the moved part of each frame that may be on the screen landed
     (those shown while the screenshot was taken, with one frame of margin
@@ -100,12 +114,12 @@ def check_drifting_picture(t, name, saver, shot, ticks):
                     invented == 0 and black < total // 200,
                     "%d invented, %d black" % (invented, black))
     check_strips(t, name, saver, shot, ticks)
-    time.sleep(0.5)
-    later, later_ticks = screenshot_of_ticks(t, saver, "%s-later" % name)
-    t.results.check("%s: and keeps moving" % name, h.pixels_differing(later, shot) > total // 100)
-    t.results.check("%s: half a second later still only desktop pixels" % name,
+    later, later_ticks = screenshot_frames_later(t, saver, ticks, "%s-later" % name)
+    t.results.check("%s: and keeps moving" % name, h.pixels_differing(later, shot) > total // 100,
+                    "frames %d to %d, then %d to %d" % (ticks + later_ticks))
+    t.results.check("%s: %d frames later still only desktop pixels" % (name, LATER_FRAMES),
                     h.invented_colours(later) == 0 and h.black_pixels(later) < total // 200)
-    check_strips(t, name + ", half a second later", saver, later, later_ticks)
+    check_strips(t, name + ", %d frames later" % LATER_FRAMES, saver, later, later_ticks)
 
 
 def check_input_ignored(t, name, saver, window):
@@ -217,18 +231,19 @@ def one_run(t, number, density_name, ini, button):
         saver.stop()
         return
     shown_at = time.monotonic()
-    time.sleep(0.3)
     if button is not None:
-        check_window(t, name, window)
+        # The two seconds are the observation: the picture drifts in them,
+        # or at density 0 nothing may move; a second window may show.
         time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
         shot, ticks = screenshot_of_ticks(t, saver, "run%d-after-2s" % number)
+        check_window(t, name, window)
         if ini is None:
             check_drifting_picture(t, name, saver, shot, ticks)
         else:
             check_still_picture(t, name, shot)
         check_input_ignored(t, name, saver, window)
     else:
-        time.sleep(1.0)
+        t.wait_until(lambda: not saver.alive() or saver.ticks_so_far() >= FRAMES_BEFORE_CLOSE, every=0.02)
     running = time.monotonic() - shown_at
     t.xdotool("mousemove", h.SCREEN_W // 2, h.SCREEN_H // 2)
     ended_at = time.monotonic()

@@ -29,11 +29,14 @@ LOAD_POINTER = (700, 20)
 class Dialog:
     """One /c start, found on the screen."""
 
-    def __init__(self, t, ini=None, folder_hook=None, **start):
-        """start: more options of Harness.start_saver (folder, logs)."""
+    def __init__(self, t, ini=None, folder_hook=None, saver=None, **start):
+        """start: more options of Harness.start_saver (folder, logs); saver:
+        a settings start already made, to find instead of starting one."""
         self.t = t
-        t.xdotool("mousemove", *LOAD_POINTER)
-        self.saver = t.start_saver("/c", ini=ini, **start)
+        if saver is None:
+            t.xdotool("mousemove", *LOAD_POINTER)
+            saver = t.start_saver("/c", ini=ini, **start)
+        self.saver = saver
         if folder_hook:
             folder_hook(self.saver.folder)
         self.window = t.wait_window(h.SETTINGS_TITLE, self.saver)
@@ -70,10 +73,17 @@ class Dialog:
         return self.client[0] + point[0], self.client[1] + point[1]
 
     def click(self, point, times=1):
+        """Clicks times at point. A click on an arrow is done when the value
+        label shows the step (a click lost to a busy machine would otherwise
+        look like a wrong count); the callers of the others wait for the
+        end or the message box that follows."""
+        arrow = point in (DOWN_ARROW, UP_ARROW)
         for _ in range(times):
+            value = self.crop(self.t.screenshot(), LBL_DEN) if arrow else None
             self.t.xdotool("mousemove", *self.at(point))
             self.t.xdotool("click", 1)
-            time.sleep(0.15)
+            if arrow:
+                self.t.screenshot_when(lambda shot: h.pixels_differing(self.crop(shot, LBL_DEN), value) > 0)
 
     def crop(self, shot, box):
         left, top = self.client
@@ -154,8 +164,9 @@ def window_and_background(t):
 
     # Faces: focus, hover and press on 設定; a press dragged off does not save.
     faces = {}
+    # The pointer has not been over 設定 since the load, so its face is the
+    # focused one already; the move only sets out from beside it.
     t.xdotool("mousemove", *d.at((200, 345)))
-    time.sleep(0.3)
     faces["focused"] = d.crop(t.screenshot(), OK_FACE)
     t.xdotool("mousemove", *d.at(OK))
 
@@ -168,9 +179,12 @@ def window_and_background(t):
     faces["pressed"] = d.crop(t.screenshot_when(face_other_than(faces["hover"]), "dialog-pressed-ok"),
                               OK_FACE)
     t.xdotool("mousemove", *d.at((60, 345)))
-    time.sleep(0.2)
+    # Released only once the button has seen the pointer leave (its face
+    # back to the focused one), or the release would land on it.
+    t.screenshot_when(lambda shot: d.crop(shot, OK_FACE).tobytes() == faces["focused"].tobytes(),
+                      "dialog-dragged-off-ok")
     t.xdotool("mouseup", 1)
-    time.sleep(0.4)
+    time.sleep(0.4)  # the observation: in it nothing may be saved and nothing closed
     r.check("the focused, hovered and pressed faces of 設定 all differ",
             len({f.tobytes() for f in faces.values()}) == 3)
     r.check("a press dragged off 設定 and released outside neither saves nor closes",

@@ -198,9 +198,9 @@ def neither_place(t, places, folder, before, listing):
         d.click(dialog.DOWN_ARROW, 2)
         d.click(dialog.OK)
         message = t.wait_window("Torvane", d.saver, timeout=5)
-        time.sleep(0.3)
         if message:
-            t.screenshot("neither-place-message")
+            # Its button is clicked below: it has to be drawn first.
+            t.screenshot_message_box(message, "neither-place-message")
         r.check("neither folder writable: OK shows the message box \"Torvane\"", message is not None)
         boxes = d.saver.relay().named("MessageBoxW")
         r.check("... saying the setting could not be saved",

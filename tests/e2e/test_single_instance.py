@@ -31,7 +31,8 @@ class Holder:
             self.title = h.SETTINGS_TITLE if what == ["/c"] else h.SAVER_TITLE
             self.saver = t.start_saver(*what, relay=False)
             self.window = t.wait_window(self.title, self.saver)
-        time.sleep(0.3)
+        # A mapped window is one its program has created with its title, all
+        # that FindWindow in a second copy needs: nothing more to wait for.
 
     def close(self):
         if self.kind == "window":

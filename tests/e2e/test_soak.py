@@ -101,7 +101,9 @@ def wait_ticks(saver, ticks, target, deadline):
     while saver.alive() and time.monotonic() < deadline:
         if ticks() >= target:
             return True
-        time.sleep(0.5)
+        # Only what the trace gained since the last look is read, so a
+        # short poll costs little and samples land near their tick.
+        time.sleep(0.1)
     return False
 
 

@@ -2,9 +2,8 @@
 end at once, the test run, the settings switch with a handle after it, and
 how the preview switch reads its host handle."""
 
-import time
-
 import harness as h
+import test_settings_dialog as dialog
 
 # One start for each thing the real process does with its command line; how
 # every spelling of a switch and of a host handle is read is the unit
@@ -76,9 +75,12 @@ def settings_outcome(t, args):
     saver = t.start_saver(*args)
     code, elapsed, seen = t.watch_until_exit(saver, 4.0, titles=(h.SETTINGS_TITLE, h.SAVER_TITLE),
                                              stop_when_seen=True)
+    shot_name = "settings-%s" % label(args).replace("/", "_").replace(":", "_")
+    if h.SETTINGS_TITLE in seen:
+        # Seen made; the picture waits until it is shown and drawn.
+        dialog.Dialog(t, saver=saver)
     if h.SETTINGS_TITLE in seen or code is None:
-        time.sleep(0.5)
-        t.screenshot("settings-%s" % label(args).replace("/", "_").replace(":", "_"))
+        t.screenshot(shot_name)
     saver.stop()
     relay = saver.relay()
     outcome = "dialog" if h.SETTINGS_TITLE in seen else ("ended" if code is not None else "hung")

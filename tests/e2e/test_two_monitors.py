@@ -151,17 +151,17 @@ def one_run(t, number, name, args, ini):
         saver.stop()
         return
     shown_at = time.monotonic()
-    time.sleep(0.3)
+    # The two seconds are the observation: the picture drifts in them, or at
+    # density 0 nothing may move; a second window may show.
+    time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
+    shot, ticks = one_monitor.screenshot_of_ticks(t, saver, "run%d-after-2s" % number)
     windows = t.windows(h.SAVER_TITLE)
     t.results.check("%s: exactly one window titled %s" % (name, h.SAVER_TITLE), len(windows) == 1,
                     "%d found" % len(windows))
-    time.sleep(max(0.0, shown_at + 2.0 - time.monotonic()))
-    shot, ticks = one_monitor.screenshot_of_ticks(t, saver, "run%d-after-2s" % number)
     if ini is None:
         check_drifting(t, name, saver, shot, ticks)
-        time.sleep(0.5)
-        later, later_run = one_monitor.screenshot_of_ticks(t, saver, "run%d-later" % number)
-        check_drifting(t, name + ", half a second later", saver, later, later_run)
+        later, later_run = one_monitor.screenshot_frames_later(t, saver, ticks, "run%d-later" % number)
+        check_drifting(t, name + ", %d frames later" % one_monitor.LATER_FRAMES, saver, later, later_run)
     else:
         check_still(t, name, shot)
     t.check_click_ends(saver, "%s: a click on the second monitor ends the process within one second" % name,
