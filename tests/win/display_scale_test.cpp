@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -487,13 +488,11 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
   wintest::MoveMouse(POINT{0, 0});
   // The buttons' pointer timers see the pointer gone.
   const auto unlit = [&] {
-    for (const Command* b : {&d.Cmd_OK, &d.Cmd_Can}) {
-      if (b->FaceState() == torvane::StateHighLight ||
-          b->FaceState() == torvane::StateHighLightSelect) {
-        return false;
-      }
-    }
-    return true;
+    return std::ranges::all_of(std::array<const Command*, 2>{&d.Cmd_OK, &d.Cmd_Can},
+                               [](const Command* b) {
+                                 return b->FaceState() != torvane::StateHighLight &&
+                                        b->FaceState() != torvane::StateHighLightSelect;
+                               });
   };
   wintest::Pump(10000, unlit);
   ASSERT_TRUE(unlit()) << "a face stays lit with the pointer off the dialog";
