@@ -128,7 +128,7 @@ class CommandTest : public testing::Test {
     focusSink_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 600, 0, 10, 10,
                                  form_.hWnd(), nullptr, nullptr, nullptr);
     SetFocus(focusSink_);
-    wintest::Pump(50);
+    wintest::PumpUntilIdle();
   }
 
   // A button as the dialog loads one at run time: created, read from a bag
@@ -621,11 +621,10 @@ TEST_F(CommandTest, TheRealPointerOverTheButtonKeepsItLitAndAWindowOverItCountsA
   auto button = Make(1335, 375);
   RECT r{};
   GetWindowRect(button->hWnd(), &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  wintest::Pump(100);
+  ASSERT_TRUE(wintest::PlaceCursor(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
   Move(*button);
-  // The pointer timer would unlight it within a tick if the pointer were
-  // seen elsewhere; give it several.
+  // An observation window: the pointer timer would unlight it within a tick
+  // if the pointer were seen elsewhere; give it several.
   wintest::Pump(300);
   EXPECT_EQ(button->FaceState(), 2) << "the pointer is over the button";
   HWND cover = OpenCover(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -710,7 +709,7 @@ TEST_F(CommandTest, StoredValuesThatDoNotConvertAreSkippedAndFirstRunZeroLoadsAF
   ASSERT_TRUE(button->Create(form_.hWnd(), 150, 150, 1335, 375));
   button->ReadProperties(seven);
   EXPECT_EQ(button->BackStyle(), 1);
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   const Pixels shown = OfWindow(button->hWnd());
   const Pixels face = OfImage(button->Image());
   EXPECT_EQ(shown.At(2, 2), face.At(2, 2));
@@ -782,10 +781,10 @@ TEST_F(CommandTest, MembersRedrawReportAndShareAsTheirContractSays) {
   // once, and reports nothing.
   const auto font = button->Font();
   EXPECT_EQ(font, button->LblMsg().GetFont());
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   const Pixels plain = OfWindow(button->hWnd());
   font->SetBold(true);
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   const Pixels bold = OfWindow(button->hWnd());
   EXPECT_NE(plain.Data, bold.Data);
 
@@ -812,10 +811,10 @@ TEST_F(CommandTest, MembersRedrawReportAndShareAsTheirContractSays) {
 TEST_F(CommandTest, HiddenFaceShowsTheFormBeneathAndTheCaptionStill) {
   auto button = Make();
   button->SetCaption(L"設定");
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   const Pixels opaque = OfWindow(button->hWnd());
   button->SetVisible(0);
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   const Pixels hidden = OfWindow(button->hWnd());
   // Outside the caption the form's colour, inside it dark text.
   const std::uint32_t form =
@@ -842,7 +841,7 @@ TEST_F(CommandTest, JapaneseCaptionRendersInTheDesignFont) {
   EXPECT_EQ(lf.lfCharSet, 128);
   for (const wchar_t* caption : {L"設定", L"ｷｬﾝｾﾙ"}) {
     button->SetCaption(caption);
-    wintest::Pump(50);
+    wintest::PumpUntilIdle();
     const Pixels shown = OfWindow(button->hWnd());
     const Pixels face = OfImage(button->Image());
     int dark = 0;

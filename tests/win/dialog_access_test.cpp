@@ -227,7 +227,7 @@ class DialogAccess : public testing::Test {
   void TearDown() override {
     UnhookWinEvent(hook_);
     dialog_.reset();
-    wintest::Pump(50);
+    wintest::PumpUntilIdle();
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   }
@@ -399,7 +399,7 @@ TEST_F(DialogAccess, DefaultActionClicksAsAReleaseDoes) {
     }
     writes.push_back(written);
     dialog_.reset();
-    wintest::Pump(50);
+    wintest::PumpUntilIdle();
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     wintest::MoveMouse(POINT{1000, 750});

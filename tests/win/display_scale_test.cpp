@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "button/faces.h"
 #include "button/skins.h"
 #include "preview/marzul_r.h"
 #include "runtime/app_screen.h"
@@ -54,6 +56,14 @@ TEST(DisplayScale, RunsAtTheDpiTheTestAskedFor) {
   EXPECT_DOUBLE_EQ(rt::Screen::TwipsPerPixelX(), 1440.0 / rt::Screen::Dpi());
 }
 
+// Waits until the dialog has drawn a frame of its sample (its timer draws
+// them) and the screen shows it.
+void ShownWithItsSample(const Marzul_P& d) {
+  wintest::PumpUntilIdle();
+  EXPECT_TRUE(wintest::NextFrame(d.Display)) << "the sample's timer drew no frame";
+  wintest::PumpUntilIdle();
+}
+
 class ScaledDialog : public testing::Test {
  protected:
   void SetUp() override {
@@ -62,11 +72,11 @@ class ScaledDialog : public testing::Test {
     dialog_ = std::make_unique<Marzul_P>(Marzul_B::ForDialog());
     ASSERT_TRUE(dialog_->Load());
     dialog_->Show();
-    wintest::Pump(200);
+    ShownWithItsSample(*dialog_);
   }
   void TearDown() override {
     dialog_.reset();
-    wintest::Pump(50);
+    wintest::PumpUntilIdle();
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   }
@@ -456,9 +466,9 @@ int IconWidth(HICON icon) {
 
 // What the system sends when the window comes onto a monitor at `dpi`: the
 // DPI, and the rectangle the window is to take there.
-void ChangeScale(HWND window, int dpi, RECT suggested) {
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-  wintest::Pump(200);
+void ChangeScale(const Marzul_P& d, int dpi, RECT suggested) {
+  SendMessageW(d.hWnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  ShownWithItsSample(d);
 }
 
 // Wine gives every window the system's DPI, so the change is sent. Each run
@@ -476,7 +486,17 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
   ClientToScreen(d.Display.hWnd(), &centre);
   wintest::MoveMouse(centre);
   wintest::MoveMouse(POINT{0, 0});
-  wintest::Pump(200);
+  // The buttons' pointer timers see the pointer gone.
+  const auto unlit = [&] {
+    return std::ranges::all_of(std::array<const Command*, 2>{&d.Cmd_OK, &d.Cmd_Can},
+                               [](const Command* b) {
+                                 return b->FaceState() != torvane::StateHighLight &&
+                                        b->FaceState() != torvane::StateHighLightSelect;
+                               });
+  };
+  wintest::Pump(10000, unlit);
+  ASSERT_TRUE(unlit()) << "a face stays lit with the pointer off the dialog";
+  ShownWithItsSample(d);
   RECT opened{};
   GetWindowRect(d.hWnd(), &opened);
   const Pixels fresh = ClientOnScreen(d.hWnd());
@@ -491,7 +511,7 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
     // At the screen's top left, where even the largest fits on the screen.
     const RECT suggested{0, 0, MulDiv(opened.right - opened.left, other, dpi),
                          MulDiv(opened.bottom - opened.top, other, dpi)};
-    ChangeScale(d.hWnd(), other, suggested);
+    ChangeScale(d, other, suggested);
     RECT outer{};
     GetWindowRect(d.hWnd(), &outer);
     EXPECT_TRUE(EqualRect(&outer, &suggested) != FALSE);
@@ -530,7 +550,7 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
       SavePicture(ClientOnScreen(d.hWnd()), L"changed_to_" + std::to_wstring(other) + L"_at");
     }
 
-    ChangeScale(d.hWnd(), dpi, opened);
+    ChangeScale(d, dpi, opened);
     const Pixels back = ClientOnScreen(d.hWnd());
     EXPECT_EQ(Mismatches(back, fresh), 0);
     if (other == 96) {

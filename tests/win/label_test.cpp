@@ -55,7 +55,7 @@ class LabelTest : public testing::Test {
     label_.Move(20 * 15, 30 * 15, 150 * 15, 15 * 15);
     host_.AddLabel(label_);
     host_.Show();
-    wintest::Pump(50);
+    wintest::PumpUntilIdle();
   }
 
   // The form's screen pixel at (x, y) of its client area, labels included.
@@ -99,25 +99,25 @@ TEST_F(LabelTest, TransparentLabelDrawsItsTextOverTheFormsImage) {
 
   label_.SetBackStyle(1);
   label_.SetBackColor(RGB(0x80, 0, 0));
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   EXPECT_EQ(Shown(168, 31), RGB(0x80, 0, 0));
 
   // Disabled text is greyed.
   label_.SetBackStyle(0);
   EXPECT_EQ(PixelsOf(GetSysColor(COLOR_GRAYTEXT)), 0);
   label_.SetEnabled(false);
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   EXPECT_GT(PixelsOf(GetSysColor(COLOR_GRAYTEXT)), 20);
 }
 
 TEST_F(LabelTest, ChangingTheSharedFontRepaintsTheText) {
   const int underlined = WhitePixels();
   label_.GetFont()->SetUnderline(false);
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   EXPECT_LT(WhitePixels(), underlined);
   const std::vector<COLORREF> plain = Region();
   label_.GetFont()->SetBold(true);
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   EXPECT_NE(Region(), plain);
 }
 
@@ -167,15 +167,13 @@ TEST_F(LabelTest, ThePointerOverTheLabelIsItsOwn) {
   label_.SetMouseIcon(hand);
   POINT onLabel{25, 32};
   ClientToScreen(host_.hWnd(), &onLabel);
-  SetCursorPos(onLabel.x, onLabel.y);
-  wintest::Pump(50);
+  ASSERT_TRUE(wintest::PlaceCursor(onLabel));
   SendMessageW(host_.hWnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(host_.hWnd()),
                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), hand);
   POINT offLabel{250, 80};
   ClientToScreen(host_.hWnd(), &offLabel);
-  SetCursorPos(offLabel.x, offLabel.y);
-  wintest::Pump(50);
+  ASSERT_TRUE(wintest::PlaceCursor(offLabel));
   SendMessageW(host_.hWnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(host_.hWnd()),
                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_NE(GetCursor(), hand);

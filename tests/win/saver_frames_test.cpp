@@ -25,7 +25,7 @@ void TickAndShow(Marzul_S& saver) {
   for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
     UpdateWindow(saver.DisplayOn(i).hWnd());
   }
-  wintest::Pump(20);
+  wintest::PumpUntilIdle();
 }
 
 LRESULT CALLBACK RedWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -142,12 +142,13 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   EXPECT_TRUE(IsEqualGUID(power.Settings.at(0), wintest::kConsoleDisplayState));
   EXPECT_EQ(power.Flags.at(0), static_cast<DWORD>(DEVICE_NOTIFY_WINDOW_HANDLE));
   const float startX = saver.Springs().PosX;
-  wintest::Pump(300);
+  wintest::Pump(10000, [&] { return saver.Springs().PosX != startX; });
   ASSERT_NE(saver.Springs().PosX, startX) << "the timer did not tick";
   wintest::SendDisplayState(saver.hWnd(), 0);
   EXPECT_FALSE(saver.Timer1.Enabled());
   wintest::FrameModel model(saver, kDensity);
   const HDC shown = saver.Display.hDC();
+  // An observation window: the timer's ticks would step it in this time.
   wintest::Pump(1000);
   EXPECT_EQ(saver.Springs().PosX, model.Springs().PosX) << "a tick stepped while off";
   EXPECT_EQ(saver.Springs().PosY, model.Springs().PosY);

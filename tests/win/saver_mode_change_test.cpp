@@ -164,7 +164,7 @@ TEST_F(SaverModeChange, ALateMessageOfAChangeFollowedAlreadyRefitsNothing) {
       model.Refitted(saver);
     }
     model.Tick();
-    wintest::Pump(20);
+    wintest::PumpUntilIdle();
   }
   ASSERT_EQ(r.right - r.left, 1024) << "no look re-fitted";
   SetWindowLongPtrW(saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saverProc));
@@ -174,7 +174,7 @@ TEST_F(SaverModeChange, ALateMessageOfAChangeFollowedAlreadyRefitsNothing) {
   for (int i = 0; i < 20; ++i) {
     saver.Timer1_Timer();
     model.Tick();
-    wintest::Pump(20);
+    wintest::PumpUntilIdle();
     ASSERT_EQ(model.Mismatches(saver), 0) << "the late message re-fitted again, tick " << i;
   }
   // A message of a change not followed yet still re-fits.
@@ -200,7 +200,7 @@ TEST_F(SaverModeChange, TheMotionGoesOnThroughTheChange) {
   const auto tick = [&] {
     saver.Timer1_Timer();
     model.Tick();
-    wintest::Pump(20);
+    wintest::PumpUntilIdle();
   };
   for (int i = 0; i < 20; ++i) {
     tick();
@@ -218,7 +218,7 @@ TEST_F(SaverModeChange, TheMotionGoesOnThroughTheChange) {
         model.Refitted(saver);
       }
       model.Tick();
-      wintest::Pump(20);
+      wintest::PumpUntilIdle();
     }
     ASSERT_EQ(r.right - r.left, 1024) << "no tick re-fitted";
     EXPECT_EQ(model.Mismatches(saver), 0) << "the tick of the re-fit";

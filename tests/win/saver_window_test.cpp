@@ -98,7 +98,11 @@ TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   const HDC shown = saver.Display.hDC();
   const float startX = saver.Springs().PosX;
   const float startY = saver.Springs().PosY;
+  // An observation window of a second, and ticks in it however late a busy
+  // machine lets the timer run: none of them may make a frame.
   wintest::Pump(1000);
+  wintest::Pump(10000,
+                [&] { return saver.Springs().PosX != startX && saver.Springs().PosY != startY; });
   EXPECT_EQ(saver.Display.hDC(), shown) << "a tick made a frame";
   for (int y = 0; y < 768; ++y) {
     for (int x = 0; x < 1024; ++x) {

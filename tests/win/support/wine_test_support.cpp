@@ -97,6 +97,16 @@ bool TakeQuit() {
   return waiting || pumped;
 }
 
+bool PlaceCursor(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  const auto there = [screen] {
+    POINT now{};
+    return GetCursorPos(&now) != FALSE && now.x == screen.x && now.y == screen.y;
+  };
+  PumpUntilHandled(there);
+  return there();
+}
+
 void PumpUntilIdle(DWORD milliseconds) {
   Pump(milliseconds);
   Pump(10000, [] {

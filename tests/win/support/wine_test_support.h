@@ -140,6 +140,10 @@ class HostArea {
 // Moves the pointer through the system's input queue, then pumps until it
 // is handled.
 void MoveMouse(POINT screen);
+// Puts the pointer there with SetCursorPos and waits (up to ten seconds)
+// until the system reports it there and what the move caused is handled;
+// false when it never arrived.
+bool PlaceCursor(POINT screen);
 // A left click there, press and release queued together, pumped until
 // handled; the left button pressed or released where the pointer is.
 void ClickAt(POINT screen);
