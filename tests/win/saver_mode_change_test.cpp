@@ -117,6 +117,27 @@ TEST_F(SaverModeChange, RefitsToEachModeAndShowsItsDesktopStill) {
   EXPECT_FALSE(saver.Loaded());
 }
 
+// Ticks by hand (up to 20 ticks, a look every ten) until the saver has
+// re-fitted to a screen `width` wide, the model told of the re-fit on the
+// tick that makes it: that tick shows the new snapshot moved once.
+bool TickUntilRefittedTo(Marzul_S& saver, wintest::FrameModel& model, int width) {
+  for (int i = 0; i < 20; ++i) {
+    saver.Timer1_Timer();
+    RECT r{};
+    GetWindowRect(saver.hWnd(), &r);
+    const bool refitted = r.right - r.left == width;
+    if (refitted) {
+      model.Refitted(saver);
+    }
+    model.Tick();
+    wintest::PumpUntilIdle();
+    if (refitted) {
+      return true;
+    }
+  }
+  return false;
+}
+
 WNDPROC g_saverProc = nullptr;
 
 LRESULT CALLBACK WithoutDisplayChange(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -156,17 +177,8 @@ TEST_F(SaverModeChange, ALateMessageOfAChangeFollowedAlreadyRefitsNothing) {
       saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WithoutDisplayChange)));
   ASSERT_TRUE(SetMode(1024, 768));
   wintest::FrameModel model(saver, kDensity);
+  ASSERT_TRUE(TickUntilRefittedTo(saver, model, 1024)) << "no look re-fitted";
   RECT r{};
-  for (int i = 0; i < 20 && r.right - r.left != 1024; ++i) {
-    saver.Timer1_Timer();
-    GetWindowRect(saver.hWnd(), &r);
-    if (r.right - r.left == 1024) {
-      model.Refitted(saver);
-    }
-    model.Tick();
-    wintest::PumpUntilIdle();
-  }
-  ASSERT_EQ(r.right - r.left, 1024) << "no look re-fitted";
   SetWindowLongPtrW(saver.hWnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saverProc));
   SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
   // Checked every tick: the big moves of density 7 soon make a restarted
@@ -209,18 +221,7 @@ TEST_F(SaverModeChange, TheMotionGoesOnThroughTheChange) {
   {
     const BlankBand band{0, 384, 1024, 384};
     ASSERT_TRUE(SetMode(1024, 768));
-    RECT r{};
-    for (int i = 0; i < 20 && r.right - r.left != 1024; ++i) {
-      // The tick that re-fits shows the new snapshot moved once.
-      saver.Timer1_Timer();
-      GetWindowRect(saver.hWnd(), &r);
-      if (r.right - r.left == 1024) {
-        model.Refitted(saver);
-      }
-      model.Tick();
-      wintest::PumpUntilIdle();
-    }
-    ASSERT_EQ(r.right - r.left, 1024) << "no tick re-fitted";
+    ASSERT_TRUE(TickUntilRefittedTo(saver, model, 1024)) << "no tick re-fitted";
     EXPECT_EQ(model.Mismatches(saver), 0) << "the tick of the re-fit";
     EXPECT_EQ(MisplacedPixels(saver.Display.Picture(), 1024, 768), 0)
         << "the snapshot took what the system had not repainted";
