@@ -204,10 +204,11 @@ void Form::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
   }
   HDC dc = image_.Dc();
   SetDCPenColor(dc, colour);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DC_PEN));
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
+  {
+    const Selection pen(dc, GetStockObject(DC_PEN));
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+  }
   InvalidateRect(hWnd(), nullptr, FALSE);
 }
 

@@ -242,13 +242,11 @@ void Marzul_P::Form_Unload(int& /*cancel*/) {
 }
 
 void RectangleShape::Paint(HDC dc, const torvane::DisplayScale& scale) const {
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  const rt::Selection pen(dc, GetStockObject(DC_PEN));
+  const rt::Selection brush(dc, GetStockObject(NULL_BRUSH));
   SetDCPenColor(dc, BorderColor);
   Rectangle(dc, scale.Pixels(Left), scale.Pixels(Top), scale.Pixels(Left + Width),
             scale.Pixels(Top + Height));
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
 }
 
 void Marzul_P::PaintLightweight(HDC dc) {
