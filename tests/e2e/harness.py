@@ -951,12 +951,22 @@ class Harness:
                 return found[0]
             if saver is not None:
                 if not saver.alive():
+                    self._ended_before_its_window(saver, title)
                     return None
                 begun = saver.program_started()
                 deadline = max(called, begun if begun is not None else saver.started + WINE_START_LIMIT_S) + timeout
             if time.monotonic() >= deadline:
                 return None
             time.sleep(0.03)
+
+    def _ended_before_its_window(self, saver, title):
+        """A program that ended before its window showed says why only in
+        its trace: keep it, with the exit code, for the failure's reader."""
+        self.results.note("%s ended (exit code %s) before a window titled %s showed"
+                          % (os.path.basename(saver.folder), saver.exit_code, title))
+        if saver.trace:
+            saver.relay()
+            self.keep(saver.trace, os.path.basename(saver.folder) + ".ended-early.relay.txt")
 
     def watch_until_exit(self, saver, timeout, titles=(SAVER_TITLE, SETTINGS_TITLE, PREVIEW_TITLE),
                          stop_when_seen=False, ignore=()):
