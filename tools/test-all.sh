@@ -27,20 +27,27 @@ build() {
 
 status=0
 step() {
+  local start=$SECONDS
   echo "=== $*"
   "$@" || { echo "=== FAILED: $*"; status=1; }
+  echo "=== $* took $((SECONDS - start)) s"
 }
 
 # The steps beside the Wine tiers, one after another, each into a log of its
-# own; the list of failures goes to failed.txt.
+# own with its time; the list of failures goes to failed.txt. Twice as many
+# jobs as processors, so that the gaps the Wine tests leave on either one
+# always find work.
 beside() {
   local failed=$logs/failed.txt n=0
   : >"$failed"
+  jobs=$((jobs * 2))
+  export JOBS=$jobs
   run() {
     n=$((n + 1))
-    local log=$logs/$n.log
+    local log=$logs/$n.log start=$SECONDS
     echo "=== $*" >"$log"
     "$@" >>"$log" 2>&1 || echo "$*" >>"$failed"
+    echo "=== $* took $((SECONDS - start)) s (beside the Wine tiers)" >>"$log"
   }
   run build native
   run ctest --preset native -j "$jobs"
