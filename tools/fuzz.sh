@@ -4,6 +4,7 @@
 # them finds a crash, a sanitizer report or a wrong answer.
 #
 #   tools/fuzz.sh [SECONDS] [NAME...]     e.g. tools/fuzz.sh 600 density
+#   tools/fuzz.sh --build                 builds them, runs none
 #
 # The committed seeds in fuzz/corpus/NAME/ are read, never written; what the
 # fuzzers learn goes to build/fuzz/corpus/NAME/, so a second run starts where
@@ -14,8 +15,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-30}
 shift || true
+build_only=false
+[ "$seconds" = --build ] && build_only=true && seconds=0
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then
-  echo "usage: tools/fuzz.sh [SECONDS] [NAME...]" >&2
+  echo "usage: tools/fuzz.sh [SECONDS] [NAME...] | --build" >&2
   exit 2
 fi
 
@@ -40,6 +43,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DTORVANE_FUZZ=ON -DTORVANE_SANITIZE=ON -DTORVANE_WERROR=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   >/dev/null || exit 1
 cmake --build "$build" --target fuzzers || exit 1
+$build_only && exit 0
 
 if [ $# -gt 0 ]; then
   names=("$@")

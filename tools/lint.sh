@@ -3,6 +3,7 @@
 # (.clang-tidy) and fails on any finding.
 #
 #   tools/lint.sh [FILE...]     default: every C++ file in the tree
+#   JOBS=N tools/lint.sh         clang-tidy runs N at a time (default: nproc)
 #
 # Portable files are checked as the native build compiles them
 # (build/native/compile_commands.json), the Windows code as mingw-w64
@@ -13,7 +14,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 for tool in clang-format clang-tidy; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (tools/install-deps.sh)" >&2; exit 2; }

@@ -4,6 +4,7 @@
 # the build uses -fno-sanitize-recover=all, so UBSan stops the program too.
 #
 #   tools/sanitize.sh [gcc|clang]     (default gcc)
+#   JOBS=N tools/sanitize.sh          N compilers and tests at a time (default: nproc)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -22,8 +23,8 @@ if [ -f "$cache" ]; then
 fi
 cmake --preset sanitize -G Ninja "${fresh[@]}" >/dev/null || exit 1
 # Everything the native tree builds: the unit tier has programs besides unit_tests.
-cmake --build --preset sanitize || exit 1
+cmake --build --preset sanitize -j "${JOBS:-$(nproc)}" || exit 1
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-ctest --preset sanitize -L unit -j "$(nproc)"
+ctest --preset sanitize -L unit -j "${JOBS:-$(nproc)}"

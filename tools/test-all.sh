@@ -1,33 +1,82 @@
 #!/bin/bash
-# Installs what is missing, builds the three builds and runs every test tier:
+# Installs what is missing, builds the five builds (native, windows,
+# windows-clang, sanitizer, fuzzers) and runs every test tier:
 #   unit (native), win (Windows test programs under Wine), e2e (Torvane.scr);
-# then the unit tier under AddressSanitizer and UndefinedBehaviorSanitizer,
-# each fuzzer for 30 seconds, and the linters.
+# the unit tier under AddressSanitizer and UndefinedBehaviorSanitizer, each
+# fuzzer for 30 seconds, and the linters. Fails when any of them fails.
+#
+# The Wine tiers spend most of their time waiting on the saver's own clock
+# (ticks, observation windows), about 40 % of two cores busy. The work that
+# only needs the processor (the other builds, the sanitizer tier, clang-tidy)
+# runs beside them in the idle scheduling class: it takes what the Wine tests
+# leave and gives way at once when one of them wakes, so their timing is
+# theirs. The fuzzers run after it, alone, so that their 30 seconds are
+# 30 seconds of processor.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tools/install-deps.sh || exit 1
 jobs=$(nproc)
+logs=build/test-all
+rm -rf "$logs"
+mkdir -p "$logs"
 
 build() {
   cmake --preset "$1" -G Ninja >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
-build native || exit 1
-build windows || exit 1
-# The product again with a second compiler for the Windows target (clang,
-# warnings as errors), so the code is not held to what one compiler takes.
-# Torvane.scr only: the test programs would add two minutes on two cores.
-build windows-clang || exit 1
 
 status=0
 step() {
+  local start=$SECONDS
   echo "=== $*"
   "$@" || { echo "=== FAILED: $*"; status=1; }
+  echo "=== $* took $((SECONDS - start)) s"
 }
-step ctest --preset native -j "$jobs"
+
+# The steps beside the Wine tiers, one after another, each into a log of its
+# own with its time; the list of failures goes to failed.txt. Twice as many
+# jobs as processors, so that the gaps the Wine tests leave on either one
+# always find work.
+beside() {
+  local failed=$logs/failed.txt n=0
+  : >"$failed"
+  jobs=$((jobs * 2))
+  export JOBS=$jobs
+  run() {
+    n=$((n + 1))
+    local log=$logs/$n.log start=$SECONDS
+    echo "=== $*" >"$log"
+    "$@" >>"$log" 2>&1 || echo "$*" >>"$failed"
+    echo "=== $* took $((SECONDS - start)) s (beside the Wine tiers)" >>"$log"
+  }
+  run build native
+  run ctest --preset native -j "$jobs"
+  # The product again with a second compiler for the Windows target (clang,
+  # warnings as errors), so the code is not held to what one compiler takes.
+  # Torvane.scr only: the test programs would add two minutes on two cores.
+  run build windows-clang
+  run tools/sanitize.sh
+  run tools/fuzz.sh --build
+  run tools/lint.sh
+}
+
+step build windows || exit 1
+(
+  # This subshell and all it starts: the idle class where the system has it,
+  # else the lowest priority.
+  chrt --idle -p 0 $BASHPID >/dev/null 2>&1 || renice -n 19 -p $BASHPID >/dev/null
+  beside
+) &
+besides=$!
 step ctest --preset windows -j "$jobs"
-step tools/sanitize.sh
+wait "$besides"
+for log in $(ls "$logs"/*.log | sort -V); do
+  cat "$log"
+done
+while read -r failed; do
+  echo "=== FAILED: $failed"
+  status=1
+done <"$logs/failed.txt"
 step tools/fuzz.sh 30
-step tools/lint.sh
 [ $status -eq 0 ] && echo "all test tiers passed" || echo "some tests FAILED"
 exit $status

@@ -174,7 +174,7 @@ class CommandTest : public testing::Test {
       wintest::Pump(10000, [looks] { return g_pointerLooks > looks; });
       EXPECT_GT(g_pointerLooks, looks) << "the pointer timer never ran";
     } else {
-      wintest::Pump(250);
+      wintest::Pump(250);  // an observation window: what a pointer timer would do in it
     }
     g_underPointer = b.hWnd();
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/resource_ids.h"
@@ -196,12 +197,18 @@ POINT CentreOf(HWND window) {
   return p;
 }
 
-void Button(DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  SendInput(1, &input, sizeof input);
-  wintest::PumpUntilIdle(100);
+// The window's picture on the screen once its paints have reached it: the
+// queue is idle and two grabs a few frames apart agree.
+Pixels SettledOnScreen(HWND window) {
+  Pixels last = OnScreen(window);
+  for (int i = 0; i < 100; ++i) {
+    wintest::PumpUntilIdle();
+    wintest::Pump(30);
+    Pixels now = OnScreen(window);
+    if (Mismatches(now, last) == 0) break;
+    last = std::move(now);
+  }
+  return last;
 }
 
 // --- The fixture ------------------------------------------------------------
@@ -238,7 +245,13 @@ class DialogAccess : public testing::Test {
     EXPECT_TRUE(dialog_->Load());
     dialog_->Show();
     SetForegroundWindow(dialog_->hWnd());
-    wintest::PumpUntilIdle(200);
+    const auto shown = [this] {
+      const rt::PersistentImage& image = dialog_->Display.Image();
+      return GetForegroundWindow() == dialog_->hWnd() &&
+             (!image.Valid() ||
+              OnScreen(dialog_->Display.hWnd()).At(10, 10) == Rgb(image.PixelAt(10, 10)));
+    };
+    wintest::PumpUntilHandled(shown);
     return *dialog_;
   }
 
@@ -267,7 +280,7 @@ class DialogAccess : public testing::Test {
 TEST_F(DialogAccess, NamesRolesStatesAndValuesOfTheDialog) {
   Marzul_P& d = Open();
   SetFocus(d.VS_Den.hWnd());
-  wintest::PumpUntilIdle(100);
+  wintest::PumpUntilIdle();
   std::printf("Accessible tree at %d DPI:\n", rt::Screen::Dpi());
 
   struct Expected {
@@ -294,7 +307,7 @@ TEST_F(DialogAccess, NamesRolesStatesAndValuesOfTheDialog) {
   EXPECT_EQ(spinner.Value, L"3");
   EXPECT_NE(spinner.State & STATE_SYSTEM_FOCUSED, 0);
   d.VS_Den.SetValue(7);
-  wintest::PumpUntilIdle(50);
+  wintest::Pump(3000, [&] { return HeardEvent(EVENT_OBJECT_VALUECHANGE, d.VS_Den.hWnd()); });
   EXPECT_EQ(ReadOf(d.VS_Den.hWnd()).Value, L"7");
   EXPECT_TRUE(HeardEvent(EVENT_OBJECT_VALUECHANGE, d.VS_Den.hWnd()));
 
@@ -337,7 +350,7 @@ TEST_F(DialogAccess, StatesFollowFocusHoverAndPress) {
   constexpr LONG PRESSED = STATE_SYSTEM_PRESSED;
 
   SetFocus(ok);
-  wintest::PumpUntilIdle(100);
+  wintest::Pump(3000, [&] { return HeardEvent(EVENT_OBJECT_FOCUS, ok); });
   EXPECT_EQ(StatesOnceThey(ok, F | FOCUSED), F | FOCUSED);
   EXPECT_EQ(StatesOnceThey(can, F), F);
   EXPECT_TRUE(HeardEvent(EVENT_OBJECT_FOCUS, ok));
@@ -349,19 +362,19 @@ TEST_F(DialogAccess, StatesFollowFocusHoverAndPress) {
 
   // Pressed while held over it; dragged off, a release would not click, so
   // it is no longer pressed, and the release outside clicks nothing.
-  Button(MOUSEEVENTF_LEFTDOWN);
+  wintest::LeftButton(true);
   EXPECT_EQ(StatesOnceThey(can, F | FOCUSED | HOT | PRESSED), F | FOCUSED | HOT | PRESSED);
   EXPECT_EQ(StatesOnceThey(ok, F), F);
   wintest::MoveMouse(POINT{1000, 750});
   EXPECT_EQ(StatesOnceThey(can, F | FOCUSED), F | FOCUSED);
-  Button(MOUSEEVENTF_LEFTUP);
+  wintest::LeftButton(false);
   EXPECT_FALSE(Closed());
 
   d.Cmd_Can.SetEnabled(0);
   EXPECT_EQ(StatesOnceThey(can, STATE_SYSTEM_UNAVAILABLE), STATE_SYSTEM_UNAVAILABLE);
   g_heard.clear();
   d.Cmd_Can.SetCaption(L"やめる");
-  wintest::PumpUntilIdle(50);
+  wintest::Pump(3000, [&] { return HeardEvent(EVENT_OBJECT_NAMECHANGE, can); });
   EXPECT_EQ(ReadOf(can).Name, L"やめる");
   EXPECT_TRUE(HeardEvent(EVENT_OBJECT_NAMECHANGE, can));
 }
@@ -388,8 +401,8 @@ TEST_F(DialogAccess, DefaultActionClicksAsAReleaseDoes) {
       EXPECT_EQ(object->p->accDoDefaultAction(Self()), S_OK);
     } else {
       wintest::MoveMouse(CentreOf(button.hWnd()));
-      Button(MOUSEEVENTF_LEFTDOWN);
-      Button(MOUSEEVENTF_LEFTUP);
+      wintest::LeftButton(true);
+      wintest::LeftButton(false);
     }
     wintest::Pump(3000, [&] { return Closed(); });
     EXPECT_TRUE(Closed());
@@ -416,6 +429,8 @@ TEST_F(DialogAccess, AnUnavailableButtonHasNoDefaultAction) {
   d.Cmd_OK.SetEnabled(0);
   auto object = ObjectOf(d.Cmd_OK.hWnd());
   EXPECT_NE(object->p->accDoDefaultAction(Self()), S_OK);
+  // The observation the name asks for: a tenth of a second in which a click
+  // that should not have been would close the dialog.
   wintest::PumpUntilIdle(100);
   EXPECT_FALSE(Closed());
   EXPECT_TRUE(files_.writes.empty());
@@ -449,7 +464,7 @@ class HighContrast : public DialogAccess {
   void Announce() {
     SendMessageW(dialog_->hWnd(), WM_SYSCOLORCHANGE, 0, 0);
     SendMessageW(dialog_->hWnd(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
-    wintest::PumpUntilIdle(100);
+    wintest::PumpUntilIdle();
   }
   std::vector<COLORREF> saved_;
 };
@@ -457,12 +472,11 @@ class HighContrast : public DialogAccess {
 TEST_F(HighContrast, DrawsInTheSystemColoursAndBackExactly) {
   Marzul_P& d = Open();
   SetFocus(d.Cmd_OK.hWnd());
-  wintest::PumpUntilIdle(150);
-  const Pixels before = OnScreen(d.hWnd());
+  const Pixels before = SettledOnScreen(d.hWnd());
   const Pixels sampleBefore = OnScreen(d.Display.hWnd());
 
   TurnOn();
-  const Pixels on = OnScreen(d.hWnd());
+  const Pixels on = SettledOnScreen(d.hWnd());
   const std::string png = wintest::Png(on, 1);
   wintest::WriteFileBytes(wintest::ProgramFolder() + L"\\high_contrast_dialog_" +
                               std::to_wstring(rt::Screen::Dpi()) + L".png",
@@ -508,7 +522,7 @@ TEST_F(HighContrast, DrawsInTheSystemColoursAndBackExactly) {
   wintest::Pump(2000, [&] { return OnScreen(d.Cmd_Can.hWnd()).At(1, 1) == Sys(COLOR_BTNFACE); });
   TurnOff();
   SetFocus(d.Cmd_OK.hWnd());
-  wintest::PumpUntilIdle(150);
+  wintest::Pump(5000, [&] { return Mismatches(OnScreen(d.hWnd()), before) == 0; });
   EXPECT_EQ(Mismatches(OnScreen(d.hWnd()), before), 0) << "off again: the picture before";
 }
 
@@ -600,7 +614,7 @@ TEST_F(ButtonWork, TheDialogLoadsEachOfTheSixSkinsOnce) {
 TEST_F(ButtonWork, EachFaceChangeIsPaintedOnce) {
   Marzul_P& d = Open();
   SetFocus(d.VS_Den.hWnd());
-  wintest::PumpUntilIdle(100);
+  wintest::PumpUntilIdle();
   struct Step {
     Command* focus;
     int drawsOK, drawsCan;
@@ -610,6 +624,8 @@ TEST_F(ButtonWork, EachFaceChangeIsPaintedOnce) {
     const int drawsCan = d.Cmd_Can.DrawCount();
     g_paints.clear();
     SetFocus(step.focus->hWnd());
+    // An observation window, not a pause: a second paint of a face, posted
+    // or timed, would land within it.
     wintest::PumpUntilIdle(100);
     EXPECT_EQ(d.Cmd_OK.DrawCount() - drawsOK, step.drawsOK);
     EXPECT_EQ(d.Cmd_Can.DrawCount() - drawsCan, step.drawsCan);

@@ -563,6 +563,8 @@ TEST_F(SettingsDialog, APressDraggedOffOkAndReleasedOutsideDoesNotSave) {
   // The button's pointer watch tells it the pointer left.
   wintest::Pump(10000, [&] { return d.Cmd_OK.LastPicture() != torvane::Picture::Pressed; });
   LeftButton(false);
+  // An observation window: a release taken for a click would close the
+  // dialog and save within it.
   wintest::Pump(300);
   EXPECT_TRUE(d.Loaded());
   EXPECT_TRUE(files_.writes.empty());
@@ -837,7 +839,7 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
   const wintest::Pixels frozen = wintest::OfImage(d.Display.Image());
   MoveMouse(ScreenPoint(d.Display.hWnd(), 100, 100));
   ASSERT_EQ(d.SampleX(), 100);
-  wintest::Pump(300);
+  wintest::Pump(300);  // an observation window: the ticks a running timer would make
   EXPECT_FALSE(d.Timer1.Enabled());
   EXPECT_EQ(wintest::OfImage(d.Display.Image()).Data, frozen.Data);
 
@@ -847,7 +849,7 @@ TEST_F(SettingsDialog, TheSampleStopsWhileTheDisplayIsOffAndGoesOnFromWhereItWas
   EXPECT_TRUE(sample.ShiftedBy(60, 20));
   SendDisplayState(d.hWnd(), 0);
   MoveMouse(ScreenPoint(d.Display.hWnd(), 250, 40));
-  wintest::Pump(200);
+  wintest::Pump(200);  // an observation window, as above
   EXPECT_TRUE(sample.ShiftedBy(60, 20));
 
   // On: the next frame is the one for the point as it is now.

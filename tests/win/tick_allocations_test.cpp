@@ -326,7 +326,7 @@ TEST_F(TickAllocations, TicksAndRepaintsAllocateNothingAtAnyDensity) {
     Marzul_S saver{Marzul_B::ForSaver(false)};
     ASSERT_TRUE(saver.Load());
     saver.Timer1.SetEnabled(false);
-    wintest::Pump(100);
+    wintest::PumpUntilIdle();  // its first paints
     const auto startX = saver.Springs().PixelX;
     const auto startY = saver.Springs().PixelY;
     // Each tick by hand is followed by its repaint and a pass of the message
@@ -353,7 +353,7 @@ TEST_F(TickAllocations, TicksOfTheRunningTimerAllocateNothing) {
   Marzul_B::Density = 3;
   Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
-  wintest::Pump(200);
+  ASSERT_TRUE(wintest::Ticks(saver)) << "the timer did not tick";  // its first tick and paints
   const auto startX = saver.Springs().PixelX;
   // The timer fires the tick from the message loop: the saver's own kind of
   // loop, with nothing else in it.
@@ -387,7 +387,7 @@ TEST_F(TickAllocations, ADisplayChangeFreesWhatItReplaces) {
   Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
   saver.Timer1.SetEnabled(false);
-  wintest::Pump(100);
+  wintest::PumpUntilIdle();  // its first paints
   const int children = ChildWindows(saver.hWnd());
   const Counts refits = CountDuring([&saver] {
     for (int i = 0; i < 5; ++i) {
@@ -415,7 +415,7 @@ TEST_F(TickAllocations, TicksInTheSaversOwnLoopAllocateNothing) {
   Marzul_B::Density = 3;
   Marzul_S saver{Marzul_B::ForSaver(false)};
   ASSERT_TRUE(saver.Load());
-  wintest::Pump(200);
+  ASSERT_TRUE(wintest::Ticks(saver)) << "the timer did not tick";  // its first tick and paints
   const auto startX = saver.Springs().PixelX;
   // The loop the program runs: it waits on the queue and the timer's
   // waitable timer together. What ends it is started before the counting.
@@ -432,8 +432,8 @@ TEST_F(TickAllocations, RepaintsOfTheDialogsButtonsMakeNoGdiObject) {
   Marzul_P dialog{Marzul_B::ForDialog()};
   ASSERT_TRUE(dialog.Load());
   dialog.Show();
-  wintest::Pump(200);
   dialog.Timer1.SetEnabled(false);  // the sample's frames are not the buttons'
+  wintest::PumpUntilIdle();         // its first paints
   const Counts counts = CountDuring([&] {
     for (int i = 0; i < 10; ++i) {
       for (const Command* button : {&dialog.Cmd_OK, &dialog.Cmd_Can}) {
@@ -443,7 +443,7 @@ TEST_F(TickAllocations, RepaintsOfTheDialogsButtonsMakeNoGdiObject) {
   });
   EXPECT_EQ(counts.Gdi, 0) << "GDI objects made by 20 repaints";
   dialog.Unload();
-  wintest::Pump(50);
+  wintest::PumpUntilIdle();
   MSG quit;
   PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the dialog's end of the program
 }

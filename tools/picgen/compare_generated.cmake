@@ -1,12 +1,9 @@
-# Runs picgen into an empty folder and fails unless it writes exactly the
-# committed files of RESOURCES, byte for byte.
-#   cmake -DPICGEN=... -DRESOURCES=... -DWORK=... -P compare_generated.cmake
+# Fails unless the folder picgen drew into (draw_pictures.cmake) holds
+# exactly the committed files of RESOURCES, byte for byte.
+#   cmake -DRESOURCES=... -DWORK=... -P compare_generated.cmake
 cmake_minimum_required(VERSION 3.20)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${PICGEN} ${WORK} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "picgen failed: ${status}")
+if(NOT EXISTS ${WORK})
+  message(FATAL_ERROR "nothing drawn into ${WORK}")
 endif()
 
 file(GLOB_RECURSE generated RELATIVE ${WORK} ${WORK}/*)
