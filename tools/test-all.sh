@@ -27,10 +27,12 @@ build() {
 
 status=0
 step() {
-  local start=$SECONDS
+  local start=$SECONDS result=0
   echo "=== $*"
-  "$@" || { echo "=== FAILED: $*"; status=1; }
+  "$@" || result=$?
+  [ $result -eq 0 ] || { echo "=== FAILED: $*"; status=1; }
   echo "=== $* took $((SECONDS - start)) s"
+  return $result
 }
 
 # The steps beside the Wine tiers, one after another, each into a log of its
