@@ -86,21 +86,30 @@ done < <(echo | x86_64-w64-mingw32-g++-posix -x c++ -E -v - 2>&1 |
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 
-tidy() {
-  local db=$1
-  shift
-  [ $# -gt 0 ] || return 0
-  local extra=()
-  [ "$db" = windows ] && extra=("${mingw_args[@]}")
-  printf '%s\0' "$@" |
-    xargs -0 -P "$jobs" -n 1 clang-tidy -p "build/$db" --quiet "${extra[@]}" 2>/dev/null
+# One queue for the three databases, the test programs first: they take the
+# longest (gtest's bodies are where the analyser spends its time), so the
+# queue does not end on one long file with the other processors idle.
+queue() {
+  local f
+  for f in "${windows[@]}"; do [[ $f == tests/* ]] && printf '%s\0%s\0' windows "$f"; done
+  for f in "${native[@]}"; do [[ $f == tests/* ]] && printf '%s\0%s\0' native "$f"; done
+  for f in "${windows[@]}"; do [[ $f == tests/* ]] || printf '%s\0%s\0' windows "$f"; done
+  for f in "${native[@]}"; do [[ $f == tests/* ]] || printf '%s\0%s\0' native "$f"; done
+  for f in "${fuzz[@]}"; do printf '%s\0%s\0' fuzz "$f"; done
 }
+# tidy DB FILE
+tidy() {
+  local extra=()
+  [ "$1" = windows ] && mapfile -t extra <<<"$MINGW_ARGS"
+  clang-tidy -p "build/$1" --quiet "${extra[@]}" "$2" 2>/dev/null
+}
+export -f tidy
+MINGW_ARGS=$(printf '%s\n' "${mingw_args[@]}")
+export MINGW_ARGS
 
 {
   clang-format --dry-run -Werror "${files[@]}" 2>&1
-  tidy native "${native[@]}"
-  tidy windows "${windows[@]}"
-  tidy fuzz "${fuzz[@]}"
+  queue | xargs -0 -P "$jobs" -n 2 bash -c 'tidy "$0" "$1"'
 } | grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$root/||" |
   grep -v '^build/' | sort -u >"$report"
 
