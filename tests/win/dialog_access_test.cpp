@@ -243,15 +243,7 @@ class DialogAccess : public testing::Test {
     Marzul_B::LoadDensity();
     dialog_ = std::make_unique<Marzul_P>(Marzul_B::ForDialog());
     EXPECT_TRUE(dialog_->Load());
-    dialog_->Show();
-    SetForegroundWindow(dialog_->hWnd());
-    const auto shown = [this] {
-      const rt::PersistentImage& image = dialog_->Display.Image();
-      return GetForegroundWindow() == dialog_->hWnd() &&
-             (!image.Valid() ||
-              OnScreen(dialog_->Display.hWnd()).At(10, 10) == Rgb(image.PixelAt(10, 10)));
-    };
-    wintest::PumpUntilHandled(shown);
+    wintest::ShowInFront(*dialog_);
     return *dialog_;
   }
 

@@ -155,17 +155,7 @@ class SettingsDialog : public testing::Test {
     EXPECT_TRUE(dialog_->Load());
     g_opening = nullptr;
     rt::System().GetCursorPos = rt::RealSystem().GetCursorPos;
-    dialog_->Show();
-    SetForegroundWindow(dialog_->hWnd());
-    // Until it is in front and on the screen: the sample's first frame
-    // shows there (where it has one).
-    const auto shown = [this] {
-      const rt::PersistentImage& image = dialog_->Display.Image();
-      return GetForegroundWindow() == dialog_->hWnd() &&
-             (!image.Valid() ||
-              ScreenPixel(ScreenPoint(dialog_->Display.hWnd(), 10, 10)) == image.PixelAt(10, 10));
-    };
-    wintest::PumpUntilHandled(shown);
+    wintest::ShowInFront(*dialog_);
     return *dialog_;
   }
 

@@ -12,6 +12,7 @@
 
 #include "runtime/persistent_image.h"
 #include "runtime/text.h"
+#include "settings/marzul_p.h"
 
 namespace wintest {
 
@@ -50,6 +51,23 @@ bool NextFrame(const rt::PictureBox& box) {
   image.Fill(RECT{0, 0, 1, 1}, mark);
   Pump(10000, [&image, mark] { return image.PixelAt(0, 0) != mark; });
   return image.PixelAt(0, 0) != mark;
+}
+
+void ShowInFront(Marzul_P& dialog) {
+  dialog.Show();
+  SetForegroundWindow(dialog.hWnd());
+  const auto shown = [&dialog] {
+    const rt::PersistentImage& image = dialog.Display.Image();
+    if (GetForegroundWindow() != dialog.hWnd()) return false;
+    if (!image.Valid()) return true;
+    POINT p{10, 10};
+    ClientToScreen(dialog.Display.hWnd(), &p);
+    HDC screen = GetDC(nullptr);
+    const COLORREF onScreen = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return onScreen == image.PixelAt(10, 10);
+  };
+  PumpUntilHandled(shown);
 }
 
 bool Ticks(const Marzul_S& saver) {

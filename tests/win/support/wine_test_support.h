@@ -20,6 +20,8 @@
 #include "saver/marzul_s.h"
 #include "warp/spring_model.h"
 
+class Marzul_P;
+
 namespace wintest {
 
 // Dispatches messages (timers included) for `milliseconds`, or until
@@ -39,6 +41,11 @@ bool NextFrame(const rt::PictureBox& box);
 // Waits (up to ten seconds) for the saver's timer to step its springs;
 // false when no tick came.
 bool Ticks(const Marzul_S& saver);
+
+// Shows the settings dialog, brings it to the front and waits (up to ten
+// seconds) until it is in front and on the screen: the sample's first frame
+// shows there, where it has one.
+void ShowInFront(Marzul_P& dialog);
 
 // A message box this thread showed: its title and text.
 struct MessageBoxShown {
