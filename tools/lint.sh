@@ -56,17 +56,22 @@ while read -r f; do database[$f]=windows; done < <(listed build/windows/compile_
 while read -r f; do database[$f]=fuzz; done < <(listed build/fuzz/compile_commands.json)
 while read -r f; do database[$f]=native; done < <(listed build/native/compile_commands.json)
 
-native=()
-windows=()
-fuzz=()
+# What clang-tidy checks, as DB and FILE pairs in one queue for the three
+# databases, the test programs first: they take the longest (gtest's bodies
+# are where the analyser spends its time), so the queue does not end on one
+# long file with the other processors idle.
+first=()
+rest=()
 unbuilt=()
 for f in "${files[@]}"; do
-  case "${database[$f]:-}" in
-    native) native+=("$f") ;;
-    windows) windows+=("$f") ;;
-    fuzz) fuzz+=("$f") ;;
-    *) [[ $f == *.cpp ]] && unbuilt+=("$f") ;;
-  esac
+  db=${database[$f]:-}
+  if [ -z "$db" ]; then
+    [[ $f == *.cpp ]] && unbuilt+=("$f")
+  elif [[ $f == tests/* ]]; then
+    first+=("$db" "$f")
+  else
+    rest+=("$db" "$f")
+  fi
 done
 # A source no build compiles cannot be checked by clang-tidy; say so.
 for f in "${unbuilt[@]}"; do
@@ -86,17 +91,6 @@ done < <(echo | x86_64-w64-mingw32-g++-posix -x c++ -E -v - 2>&1 |
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 
-# One queue for the three databases, the test programs first: they take the
-# longest (gtest's bodies are where the analyser spends its time), so the
-# queue does not end on one long file with the other processors idle.
-queue() {
-  local f
-  for f in "${windows[@]}"; do [[ $f == tests/* ]] && printf '%s\0%s\0' windows "$f"; done
-  for f in "${native[@]}"; do [[ $f == tests/* ]] && printf '%s\0%s\0' native "$f"; done
-  for f in "${windows[@]}"; do [[ $f == tests/* ]] || printf '%s\0%s\0' windows "$f"; done
-  for f in "${native[@]}"; do [[ $f == tests/* ]] || printf '%s\0%s\0' native "$f"; done
-  for f in "${fuzz[@]}"; do printf '%s\0%s\0' fuzz "$f"; done
-}
 # tidy DB FILE
 tidy() {
   local extra=()
@@ -109,7 +103,8 @@ export MINGW_ARGS
 
 {
   clang-format --dry-run -Werror "${files[@]}" 2>&1
-  queue | xargs -0 -P "$jobs" -n 2 bash -c 'tidy "$0" "$1"'
+  [ ${#first[@]} -eq 0 ] && [ ${#rest[@]} -eq 0 ] ||
+    printf '%s\0' "${first[@]}" "${rest[@]}" | xargs -0 -P "$jobs" -n 2 bash -c 'tidy "$0" "$1"'
 } | grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$root/||" |
   grep -v '^build/' | sort -u >"$report"
 
