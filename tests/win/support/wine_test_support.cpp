@@ -62,10 +62,14 @@ void ShowInFront(Marzul_P& dialog) {
     if (!image.Valid()) return true;
     POINT p{10, 10};
     ClientToScreen(dialog.Display.hWnd(), &p);
+    // Read through Grab's BitBlt, not GetPixel: the saver's frames test
+    // checks that no pixel reader but the blits is imported at all.
     HDC screen = GetDC(nullptr);
-    const COLORREF onScreen = GetPixel(screen, p.x, p.y);
+    const std::uint32_t onScreen = Grab(screen, p.x, p.y, 1, 1).At(0, 0);
     ReleaseDC(nullptr, screen);
-    return onScreen == image.PixelAt(10, 10);
+    const COLORREF c = image.PixelAt(10, 10);
+    return onScreen == ((std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) |
+                        GetBValue(c));
   };
   PumpUntilHandled(shown);
 }
