@@ -92,9 +92,16 @@ report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 
 # tidy DB FILE
+#
+# A test body is mostly gtest's macros, and in each one the analyser runs to
+# its budget (225,000 nodes) inside their failure-message code. Test files get
+# a third of that budget: it halves their time, and a null dereference or a
+# leak planted in a test body is still found. The product keeps the whole one.
 tidy() {
   local extra=()
   [ "$1" = windows ] && mapfile -t extra <<<"$MINGW_ARGS"
+  [[ $2 == tests/* ]] && extra+=(--extra-arg=-Xclang --extra-arg=-analyzer-config
+    --extra-arg=-Xclang --extra-arg=max-nodes=75000)
   clang-tidy -p "build/$1" --quiet "${extra[@]}" "$2" 2>/dev/null
 }
 export -f tidy
