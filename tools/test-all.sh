@@ -18,48 +18,28 @@ cd "$root"
 tools/install-deps.sh || exit 1
 jobs=$(nproc)
 logs=build/test-all
-rm -rf "$logs"
-mkdir -p "$logs"
+source tools/steps.sh
 
 build() {
   cmake --preset "$1" -G Ninja >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
 
-status=0
-step() {
-  local start=$SECONDS result=0
-  echo "=== $*"
-  "$@" || result=$?
-  [ $result -eq 0 ] || { echo "=== FAILED: $*"; status=1; }
-  echo "=== $* took $((SECONDS - start)) s"
-  return $result
-}
-
 # The steps beside the Wine tiers, one after another, each into a log of its
-# own with its time; the list of failures goes to failed.txt. Twice as many
-# jobs as processors, so that the gaps the Wine tests leave on either one
-# always find work.
-beside() {
-  local failed=$logs/failed.txt n=0
-  : >"$failed"
+# own with its time. Twice as many jobs as processors, so that the gaps the
+# Wine tests leave on either one always find work.
+steps_beside() {
+  beside_begin "$logs"
   jobs=$((jobs * 2))
   export JOBS=$jobs
-  run() {
-    n=$((n + 1))
-    local log=$logs/$n.log start=$SECONDS
-    echo "=== $*" >"$log"
-    "$@" >>"$log" 2>&1 || echo "$*" >>"$failed"
-    echo "=== $* took $((SECONDS - start)) s (beside the Wine tiers)" >>"$log"
-  }
-  run build native
-  run ctest --preset native -j "$jobs"
+  beside build native
+  beside ctest --preset native -j "$jobs"
   # The product again with a second compiler for the Windows target (clang,
   # warnings as errors), so the code is not held to what one compiler takes.
   # Torvane.scr only: the test programs would add two minutes on two cores.
-  run build windows-clang
-  run tools/sanitize.sh
-  run tools/fuzz.sh --build
-  run tools/lint.sh
+  beside build windows-clang
+  beside tools/sanitize.sh
+  beside tools/fuzz.sh --build
+  beside tools/lint.sh
 }
 
 step build windows || exit 1
@@ -67,18 +47,12 @@ step build windows || exit 1
   # This subshell and all it starts: the idle class where the system has it,
   # else the lowest priority.
   chrt --idle -p 0 $BASHPID >/dev/null 2>&1 || renice -n 19 -p $BASHPID >/dev/null
-  beside
+  steps_beside
 ) &
 besides=$!
 step ctest --preset windows -j "$jobs"
 wait "$besides"
-for log in $(ls "$logs"/*.log | sort -V); do
-  cat "$log"
-done
-while read -r failed; do
-  echo "=== FAILED: $failed"
-  status=1
-done <"$logs/failed.txt"
+beside_report "$logs"
 step tools/fuzz.sh 30
 [ $status -eq 0 ] && echo "all test tiers passed" || echo "some tests FAILED"
 exit $status
