@@ -111,7 +111,8 @@ std::optional<long long> ReferenceWhole(const PropertyValue& value, double low, 
     return std::nullopt;
   }
   const double rounded = std::nearbyint(*number);
-  if (!(rounded >= low && rounded <= high)) {
+  // Not De Morgan's form: NaN fails both comparisons and must be refused.
+  if (!(rounded >= low && rounded <= high)) {  // NOLINT(readability-simplify-boolean-expr)
     return std::nullopt;
   }
   return static_cast<long long>(rounded);
@@ -123,7 +124,8 @@ bool IsWord(const std::wstring& text, std::wstring_view word) {
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const wchar_t c = text[i];
-    if (c != word[i] && !(c >= L'A' && c <= L'Z' && c + (L'a' - L'A') == word[i])) {
+    const bool capitalOfWord = c >= L'A' && c <= L'Z' && c + (L'a' - L'A') == word[i];
+    if (c != word[i] && !capitalOfWord) {
       return false;
     }
   }

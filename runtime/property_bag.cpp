@@ -145,9 +145,7 @@ void PropertyBag::WriteProperty(std::string_view key, const PropertyValue& value
   Set(key, value);
 }
 
-bool PropertyBag::Contains(std::string_view key) const {
-  return values_.find(key) != values_.end();
-}
+bool PropertyBag::Contains(std::string_view key) const { return values_.contains(key); }
 
 void PropertyBag::Set(std::string_view key, PropertyValue value) {
   const auto found = values_.find(key);

@@ -67,6 +67,7 @@ void Marzul_S::FitToMonitors() {
   }
   // Every snapshot is taken before the window moves or a monitor changes.
   std::vector<std::unique_ptr<rt::PersistentImage>> snapshots;
+  snapshots.reserve(layout.Screens.size());
   for (const torvane::MonitorScreen& screen : layout.Screens) {
     snapshots.push_back(TakeSnapshot(screen.Area, ScreenDC_.Get(), Monitors_));
   }

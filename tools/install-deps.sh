@@ -2,8 +2,10 @@
 # Installs what the builds and the tests need on Debian 12 (run as root, or
 # with sudo available). Does nothing that is already there.
 set -euo pipefail
+# clang-tidy 22 (bookworm-security carries it): 14 walks every system header
+# with every check, three times the time for the same findings.
 packages=(
-  cmake ninja-build g++ googletest clang lld libclang-rt-14-dev clang-tidy clang-format
+  cmake ninja-build g++ googletest clang lld libclang-rt-14-dev clang-tidy-22 clang-format
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   xvfb xserver-xephyr xauth x11-utils xdotool imagemagick
   locales fonts-ipafont-gothic fonts-wine python3 python3-pil

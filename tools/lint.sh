@@ -1,5 +1,5 @@
 #!/bin/bash
-# Checks the tree with clang-format (.clang-format) and clang-tidy
+# Checks the tree with clang-format (.clang-format) and clang-tidy 22
 # (.clang-tidy) and fails on any finding.
 #
 #   tools/lint.sh [FILE...]     default: every C++ file in the tree
@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-$(nproc)}
 
-for tool in clang-format clang-tidy; do
+for tool in clang-format clang-tidy-22; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (tools/install-deps.sh)" >&2; exit 2; }
 done
 
@@ -78,8 +78,9 @@ for f in "${unbuilt[@]}"; do
   echo "lint: $f is in no compile database, so only its format is checked" >&2
 done
 
-# clang 14 does not find Debian's mingw-w64 libstdc++ (its folder is named
-# 12-posix), so it is named here, taken from the cross compiler itself.
+# The mingw-w64 libstdc++ the cross compiler uses is named here, taken from
+# the compiler itself, so that clang-tidy reads the very headers it compiles
+# with (clang 14 did not find them: their folder is named 12-posix).
 mingw_args=(--extra-arg-before=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
 while read -r dir; do
   case "$dir" in
@@ -92,17 +93,10 @@ report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 
 # tidy DB FILE
-#
-# A test body is mostly gtest's macros, and in each one the analyser runs to
-# its budget (225,000 nodes) inside their failure-message code. Test files get
-# a third of that budget: it halves their time, and a null dereference or a
-# leak planted in a test body is still found. The product keeps the whole one.
 tidy() {
   local extra=()
   [ "$1" = windows ] && mapfile -t extra <<<"$MINGW_ARGS"
-  [[ $2 == tests/* ]] && extra+=(--extra-arg=-Xclang --extra-arg=-analyzer-config
-    --extra-arg=-Xclang --extra-arg=max-nodes=75000)
-  clang-tidy -p "build/$1" --quiet "${extra[@]}" "$2" 2>/dev/null
+  clang-tidy-22 -p "build/$1" --quiet "${extra[@]}" "$2" 2>/dev/null
 }
 export -f tidy
 MINGW_ARGS=$(printf '%s\n' "${mingw_args[@]}")

@@ -69,7 +69,7 @@ void InitialiseSprings(SpringState& s, std::int16_t density) {
   Store(s.TimeStep, 0.02);
   s.Mass = 1.0F;
   Store(s.PosX, 16.0 / 10.0);
-  Store(s.PosY, 10.0 / 10.0);
+  Store(s.PosY, 10.0 / 10.0);  // NOLINT(misc-redundant-expression): in tenths, as the rest
   Store(s.VelX, 14.0 / 10.0);
   Store(s.VelY, 18.0 / 10.0);
   MapToPixels(s, density);

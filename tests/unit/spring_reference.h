@@ -17,7 +17,8 @@ namespace torvane::reference {
 
 struct Motion {
   float x = static_cast<float>(16.0 / 10.0);
-  float y = static_cast<float>(10.0 / 10.0);
+  // In tenths, as the others.
+  float y = static_cast<float>(10.0 / 10.0);  // NOLINT(misc-redundant-expression)
   float vx = static_cast<float>(14.0 / 10.0);
   float vy = static_cast<float>(18.0 / 10.0);
   // The unit vector outlives a step: a spring of no length keeps the last.
@@ -60,7 +61,8 @@ struct Motion {
 // half to even; nothing when it does not fit 16 bits.
 inline std::optional<std::int16_t> Pixel(double value) {
   const double rounded = std::nearbyint(value);
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+  // Not De Morgan's form: NaN fails both comparisons and must be refused.
+  if (!(rounded >= -32768.0 && rounded <= 32767.0)) {  // NOLINT(readability-simplify-boolean-expr)
     return std::nullopt;
   }
   return static_cast<std::int16_t>(rounded);

@@ -399,6 +399,7 @@ TEST_F(DialogAccess, DefaultActionClicksAsAReleaseDoes) {
     wintest::Pump(3000, [&] { return Closed(); });
     EXPECT_TRUE(Closed());
     std::vector<std::wstring> written;
+    written.reserve(files_.writes.size());
     for (const auto& w : files_.writes) {
       written.push_back(w.section + L"|" + w.key + L"|" + w.value + L"|" + w.file);
     }

@@ -157,6 +157,7 @@ TEST_F(SaverOnTwoMonitors, DensityZeroLeavesEveryMonitorUnmoved) {
   // A frame equal to the last is neither made nor shown: each box keeps
   // the very image the load showed.
   std::vector<HDC> shown;
+  shown.reserve(saver.MonitorCount());
   for (std::size_t i = 0; i < saver.MonitorCount(); ++i) {
     shown.push_back(saver.DisplayOn(i).hDC());
   }
