@@ -18,6 +18,9 @@ cd "$root"
 tools/install-deps.sh || exit 1
 jobs=$(nproc)
 logs=build/test-all
+# Cleared here too, so that a process beside that never starts leaves no old
+# list of failures to be read as its own.
+rm -rf "$logs"
 source tools/steps.sh
 
 build() {
