@@ -817,8 +817,7 @@ TEST_F(CommandTest, HiddenFaceShowsTheFormBeneathAndTheCaptionStill) {
   wintest::PumpUntilIdle();
   const Pixels hidden = OfWindow(button->hWnd());
   // Outside the caption the form's colour, inside it dark text.
-  const std::uint32_t form =
-      (GetRValue(kFormColour) << 16) | (GetGValue(kFormColour) << 8) | GetBValue(kFormColour);
+  const std::uint32_t form = wintest::Rgb(kFormColour);
   EXPECT_EQ(hidden.At(1, 1), form);
   EXPECT_EQ(hidden.At(88, 24), form);
   EXPECT_NE(opaque.At(1, 1), form);

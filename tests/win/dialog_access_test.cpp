@@ -24,6 +24,7 @@
 
 namespace {
 
+using wintest::ClientOnScreen;
 using wintest::Pixels;
 
 // --- Reading the accessible objects --------------------------------------
@@ -154,23 +155,7 @@ constexpr COLORREF kPalette[] = {RGB(0, 0, 0),     RGB(255, 255, 0),  RGB(0, 0, 
                                  RGB(0, 255, 0),   RGB(0, 255, 255),  RGB(128, 0, 128),
                                  RGB(160, 160, 0), RGB(255, 128, 255)};
 
-std::uint32_t Rgb(COLORREF c) {
-  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
-std::uint32_t Sys(int index) { return Rgb(GetSysColor(index)); }
-
-// What the screen shows of a window's client area.
-Pixels OnScreen(HWND window) {
-  RECT r{};
-  GetClientRect(window, &r);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  HDC screen = GetDC(nullptr);
-  Pixels p = wintest::Grab(screen, origin.x, origin.y, r.right, r.bottom);
-  ReleaseDC(nullptr, screen);
-  return p;
-}
+std::uint32_t Sys(int index) { return wintest::Rgb(GetSysColor(index)); }
 
 int Count(const Pixels& p, const RECT& in, std::uint32_t colour) {
   int n = 0;
@@ -200,11 +185,11 @@ POINT CentreOf(HWND window) {
 // The window's picture on the screen once its paints have reached it: the
 // queue is idle and two grabs a few frames apart agree.
 Pixels SettledOnScreen(HWND window) {
-  Pixels last = OnScreen(window);
+  Pixels last = ClientOnScreen(window);
   for (int i = 0; i < 100; ++i) {
     wintest::PumpUntilIdle();
     wintest::Pump(30);
-    Pixels now = OnScreen(window);
+    Pixels now = ClientOnScreen(window);
     if (Mismatches(now, last) == 0) break;
     last = std::move(now);
   }
@@ -466,7 +451,7 @@ TEST_F(HighContrast, DrawsInTheSystemColoursAndBackExactly) {
   Marzul_P& d = Open();
   SetFocus(d.Cmd_OK.hWnd());
   const Pixels before = SettledOnScreen(d.hWnd());
-  const Pixels sampleBefore = OnScreen(d.Display.hWnd());
+  const Pixels sampleBefore = ClientOnScreen(d.Display.hWnd());
 
   TurnOn();
   const Pixels on = SettledOnScreen(d.hWnd());
@@ -480,7 +465,8 @@ TEST_F(HighContrast, DrawsInTheSystemColoursAndBackExactly) {
   for (const int y : {1, on.Height / 2, on.Height - 2}) {
     EXPECT_EQ(on.At(1, y), Sys(COLOR_WINDOW)) << "row " << y;
   }
-  EXPECT_EQ(Mismatches(OnScreen(d.Display.hWnd()), sampleBefore), 0) << "the sample is a picture";
+  EXPECT_EQ(Mismatches(ClientOnScreen(d.Display.hWnd()), sampleBefore), 0)
+      << "the sample is a picture";
 
   // Cancel rests: flat button face, its caption in the button text, framed.
   // OK has the focus: a focus rectangle in its text colour inside the frame.
@@ -488,7 +474,7 @@ TEST_F(HighContrast, DrawsInTheSystemColoursAndBackExactly) {
   for (Command* button : {&d.Cmd_Can, &d.Cmd_OK}) {
     const bool focused = button == &d.Cmd_OK;
     SCOPED_TRACE(focused ? "OK" : "Cancel");
-    const Pixels face = OnScreen(button->hWnd());
+    const Pixels face = ClientOnScreen(button->hWnd());
     const int midY = face.Height / 2;
     EXPECT_EQ(face.At(0, midY), Sys(COLOR_BTNTEXT)) << "frame";
     EXPECT_EQ(face.At(1, midY), Sys(COLOR_BTNFACE)) << "face";
@@ -504,19 +490,21 @@ TEST_F(HighContrast, DrawsInTheSystemColoursAndBackExactly) {
 
   // The hot button in the highlight colours.
   wintest::MoveMouse(CentreOf(d.Cmd_Can.hWnd()));
-  wintest::Pump(2000, [&] { return OnScreen(d.Cmd_Can.hWnd()).At(1, 1) == Sys(COLOR_HIGHLIGHT); });
-  const Pixels hot = OnScreen(d.Cmd_Can.hWnd());
+  wintest::Pump(2000,
+                [&] { return ClientOnScreen(d.Cmd_Can.hWnd()).At(1, 1) == Sys(COLOR_HIGHLIGHT); });
+  const Pixels hot = ClientOnScreen(d.Cmd_Can.hWnd());
   EXPECT_EQ(hot.At(1, hot.Height / 2), Sys(COLOR_HIGHLIGHT));
   EXPECT_GT(Count(hot, d.Cmd_Can.LblMsg().PixelRect(), Sys(COLOR_HIGHLIGHTTEXT)), 10);
   // The labels in the window text colour.
   EXPECT_GT(Count(on, d.lbl.at(0).PixelRect(), Sys(COLOR_WINDOWTEXT)), 10);
 
   wintest::MoveMouse(POINT{1000, 750});
-  wintest::Pump(2000, [&] { return OnScreen(d.Cmd_Can.hWnd()).At(1, 1) == Sys(COLOR_BTNFACE); });
+  wintest::Pump(2000,
+                [&] { return ClientOnScreen(d.Cmd_Can.hWnd()).At(1, 1) == Sys(COLOR_BTNFACE); });
   TurnOff();
   SetFocus(d.Cmd_OK.hWnd());
-  wintest::Pump(5000, [&] { return Mismatches(OnScreen(d.hWnd()), before) == 0; });
-  EXPECT_EQ(Mismatches(OnScreen(d.hWnd()), before), 0) << "off again: the picture before";
+  wintest::Pump(5000, [&] { return Mismatches(ClientOnScreen(d.hWnd()), before) == 0; });
+  EXPECT_EQ(Mismatches(ClientOnScreen(d.hWnd()), before), 0) << "off again: the picture before";
 }
 
 // --- The buttons' work: each skin loaded once for both, one paint a face --

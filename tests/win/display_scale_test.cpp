@@ -31,6 +31,7 @@
 namespace {
 
 using torvane::Picture;
+using wintest::ClientOnScreen;
 using wintest::Pixels;
 
 constexpr std::uint32_t kOutline = 0x003C74;
@@ -407,18 +408,6 @@ TEST_F(ScaledDialog, BothButtonsShowTheirWholeFaceInEveryState) {
 }
 
 // --- A change of scale --------------------------------------------------------
-
-// The client area as the screen shows it, child windows included.
-Pixels ClientOnScreen(HWND window) {
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  RECT r{};
-  GetClientRect(window, &r);
-  HDC screen = GetDC(nullptr);
-  Pixels p = wintest::Grab(screen, origin.x, origin.y, r.right, r.bottom);
-  ReleaseDC(nullptr, screen);
-  return p;
-}
 
 int Mismatches(const Pixels& a, const Pixels& b) {
   if (a.Width != b.Width || a.Height != b.Height) {

@@ -471,10 +471,6 @@ class BigHost : public rt::Form {
   }
 };
 
-std::uint32_t AsPixel(COLORREF c) {
-  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 // The snapshot reads the screen in bands (1 MiB of pixels each) to keep
 // Wine's read buffers small: the bands must join into exactly the picture
 // one copy gives, from any origin.
@@ -501,7 +497,7 @@ TEST(SnapshotBands, JoinWithoutASeamIntoThePicture) {
         const bool read = x < to.Width && y < to.Height;
         const COLORREF expected =
             read ? wintest::CoordinateColour(x + from.x, y + from.y) : RGB(255, 0, 255);
-        if (pixels[static_cast<std::size_t>(y) * w + x] != AsPixel(expected) && ++wrong <= 5) {
+        if (pixels[static_cast<std::size_t>(y) * w + x] != wintest::Rgb(expected) && ++wrong <= 5) {
           ADD_FAILURE() << "pixel " << x << "," << y;
         }
       }

@@ -60,16 +60,9 @@ void ShowInFront(Marzul_P& dialog) {
     const rt::PersistentImage& image = dialog.Display.Image();
     if (GetForegroundWindow() != dialog.hWnd()) return false;
     if (!image.Valid()) return true;
-    POINT p{10, 10};
-    ClientToScreen(dialog.Display.hWnd(), &p);
-    // Read through Grab's BitBlt, not GetPixel: the saver's frames test
-    // checks that no pixel reader but the blits is imported at all.
-    HDC screen = GetDC(nullptr);
-    const std::uint32_t onScreen = Grab(screen, p.x, p.y, 1, 1).At(0, 0);
-    ReleaseDC(nullptr, screen);
-    const COLORREF c = image.PixelAt(10, 10);
-    return onScreen == ((std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) |
-                        GetBValue(c));
+    // Through Grab's BitBlt, not GetPixel: the saver's frames test checks
+    // that no pixel reader but the blits is imported at all.
+    return ClientOnScreen(dialog.Display.hWnd()).At(10, 10) == Rgb(image.PixelAt(10, 10));
   };
   PumpUntilHandled(shown);
 }
@@ -253,9 +246,7 @@ HBITMAP MakeCoordinateBitmap(int width, int height) {
   HBITMAP bitmap = rt::CreatePixelBitmap(width, height, &pixels);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const COLORREF c = CoordinateColour(x, y);
-      pixels[static_cast<std::size_t>(y) * width + x] =
-          (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+      pixels[static_cast<std::size_t>(y) * width + x] = Rgb(CoordinateColour(x, y));
     }
   }
   return bitmap;
@@ -511,6 +502,17 @@ Pixels OfWindow(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   Pixels p = Grab(dc, 0, 0, r.right, r.bottom);
   ReleaseDC(hwnd, dc);
+  return p;
+}
+
+Pixels ClientOnScreen(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  Pixels p = Grab(screen, origin.x, origin.y, r.right, r.bottom);
+  ReleaseDC(nullptr, screen);
   return p;
 }
 

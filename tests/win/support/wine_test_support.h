@@ -117,12 +117,20 @@ struct Pixels {
   std::vector<std::uint32_t> Data;
   std::uint32_t At(int x, int y) const { return Data[static_cast<std::size_t>(y) * Width + x]; }
 };
+// A COLORREF as those pixels hold it.
+inline std::uint32_t Rgb(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+         (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
 // The pixels a DC shows in (x, y, w, h), through a 32-bit DIB.
 Pixels Grab(HDC source, int x, int y, int w, int h);
 Pixels OfBitmap(HBITMAP bitmap);
 Pixels OfImage(const rt::PersistentImage& image);
 // What the window shows on screen, labels included.
 Pixels OfWindow(HWND hwnd);
+// What the screen shows of a window's client area, child windows and
+// whatever covers it included.
+Pixels ClientOnScreen(HWND window);
 // An RGB PNG of the pixels, each repeated `zoom` times each way.
 std::string Png(const Pixels& p, int zoom);
 
