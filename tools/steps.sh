@@ -3,10 +3,12 @@
 # tools/test-all.sh; tests/unit/steps_test.sh holds it to that.
 #
 #   step CMD...          CMD in the foreground, its time printed after it
-#   beside_begin DIR     in the process that runs the steps beside: a fresh DIR
-#   beside CMD...        CMD into DIR/N.log with its time; a failure is
-#                        listed in DIR/failed.txt
-#   beside_report DIR    prints the logs in order, then each failure
+#   alongside DIR STEPS CMD...
+#                        the function STEPS in a process of its own, in the
+#                        idle scheduling class, while CMD runs as a step; then
+#                        STEPS' logs (in a fresh DIR) and failures
+#   beside CMD...        (within STEPS) CMD into DIR/N.log with its time; a
+#                        failure is listed in DIR/failed.txt
 #
 # `status` is 1 once a step has failed.
 
@@ -21,12 +23,26 @@ step() {
   return $result
 }
 
-beside_begin() {
-  beside_dir=$1
-  beside_count=0
-  rm -rf "$beside_dir"
-  mkdir -p "$beside_dir"
-  : >"$beside_dir/failed.txt"
+alongside() {
+  local dir=$1 steps=$2 pid
+  shift 2
+  # Cleared first, so that a process beside that never starts leaves no old
+  # list of failures to be read as its own.
+  rm -rf "$dir"
+  (
+    # This process and all it starts: the idle class where the system has
+    # it, else the lowest priority.
+    chrt --idle -p 0 $BASHPID >/dev/null 2>&1 || renice -n 19 -p $BASHPID >/dev/null
+    beside_dir=$dir
+    beside_count=0
+    mkdir -p "$dir"
+    : >"$dir/failed.txt"
+    "$steps"
+  ) &
+  pid=$!
+  step "$@"
+  wait "$pid"
+  beside_report "$dir"
 }
 
 beside() {

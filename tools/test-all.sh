@@ -18,9 +18,6 @@ cd "$root"
 tools/install-deps.sh || exit 1
 jobs=$(nproc)
 logs=build/test-all
-# Cleared here too, so that a process beside that never starts leaves no old
-# list of failures to be read as its own.
-rm -rf "$logs"
 source tools/steps.sh
 
 build() {
@@ -31,7 +28,6 @@ build() {
 # own with its time. Twice as many jobs as processors, so that the gaps the
 # Wine tests leave on either one always find work.
 steps_beside() {
-  beside_begin "$logs"
   jobs=$((jobs * 2))
   export JOBS=$jobs
   beside build native
@@ -46,16 +42,7 @@ steps_beside() {
 }
 
 step build windows || exit 1
-(
-  # This subshell and all it starts: the idle class where the system has it,
-  # else the lowest priority.
-  chrt --idle -p 0 $BASHPID >/dev/null 2>&1 || renice -n 19 -p $BASHPID >/dev/null
-  steps_beside
-) &
-besides=$!
-step ctest --preset windows -j "$jobs"
-wait "$besides"
-beside_report "$logs"
+alongside "$logs" steps_beside ctest --preset windows -j "$jobs"
 step tools/fuzz.sh 30
 [ $status -eq 0 ] && echo "all test tiers passed" || echo "some tests FAILED"
 exit $status

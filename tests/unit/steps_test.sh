@@ -30,28 +30,39 @@ check "a failing step is named" grep -qx "=== FAILED: sh -c exit 3" "$work/out"
 step true >/dev/null
 check "a later passing step does not clear the failure" [ $status -eq 1 ]
 
-# Steps beside, run as the command runs them: in a background process.
-run_beside() {
+# Steps beside a foreground step, as the command runs them. The failing one
+# ends after the foreground step: its failure must still be waited for.
+failing() {
+  beside sh -c 'echo one'
+  beside sh -c 'sleep 0.5; echo broken; exit 1'
+  beside sh -c 'echo three'
+}
+passing() {
+  beside sh -c 'echo first'
+  beside sh -c 'echo second'
+}
+run_alongside() {
   status=0
-  (
-    beside_begin "$work/logs"
-    for command in "$@"; do
-      beside sh -c "$command"
-    done
-  ) &
-  wait $!
-  beside_report "$work/logs" >"$work/report"
+  alongside "$work/logs" "$1" true >"$work/report"
 }
 
-run_beside 'echo first' 'echo second'
-check "steps beside that pass leave the command passing" [ $status -eq 0 ]
-check "their output is reported in order" \
-  diff <(grep -v took "$work/report") <(printf '=== sh -c echo first\nfirst\n=== sh -c echo second\nsecond\n')
-
-run_beside 'echo one' 'echo broken; exit 1' 'echo three'
+run_alongside failing
 check "a failing step beside fails the command" [ $status -eq 1 ]
-check "the failing step beside is named" grep -qx "=== FAILED: sh -c echo broken; exit 1" "$work/report"
+check "the failing step beside is named" grep -qx "=== FAILED: sh -c sleep 0.5; echo broken; exit 1" "$work/report"
 check "the steps after it still run" grep -qx "three" "$work/report"
+
+# After a run of three, a run of two: only its own logs, in order.
+run_alongside passing
+check "steps beside that pass leave the command passing" [ $status -eq 0 ]
+check "their output is reported in order, after the foreground step" \
+  diff <(grep -v took "$work/report") <(printf '=== true\n=== sh -c echo first\nfirst\n=== sh -c echo second\nsecond\n')
+
+# They give way to the foreground: the idle class, or where the system
+# refuses it the lowest priority.
+priority() { beside sh -c 'chrt -p $$; ps -o ni= -p $$'; }
+run_alongside priority
+check "steps beside run in the idle class or at the lowest priority" \
+  grep -qE "SCHED_IDLE|^ *19$" "$work/report"
 
 # The process beside ended before it began: no list of failures at all.
 status=0
