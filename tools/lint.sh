@@ -110,7 +110,7 @@ export MINGW_ARGS
   grep -v '^build/' | sort -u >"$report"
 
 if [ ! -s "$report" ]; then
-  echo "lint: clean (${#files[@]} files)"
+  echo "lint: clean (${#files[@]} files, $(((${#first[@]} + ${#rest[@]}) / 2)) of them through clang-tidy)"
   exit 0
 fi
 cat "$report"
