@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 #include "runtime/high_contrast.h"
 #include "runtime/system_api.h"
 #include "runtime/window_dpi.h"

@@ -15,11 +15,11 @@
 #include "button/command_logic.h"
 #include "button/face_layout.h"
 #include "button/skins.h"
+#include "core/property_bag.h"
 #include "runtime/accessible.h"
 #include "runtime/control.h"
 #include "runtime/font.h"
 #include "runtime/label.h"
-#include "runtime/property_bag.h"
 #include "runtime/timer.h"
 #include "runtime/user_control.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "button/faces.h"
-#include "runtime/font_description.h"
-#include "runtime/property_bag.h"
+#include "core/font_description.h"
+#include "core/property_bag.h"
 
 namespace torvane {
 

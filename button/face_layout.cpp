@@ -1,7 +1,7 @@
 #include "button/face_layout.h"
 
-#include "runtime/conversions.h"
-#include "runtime/scale_rect.h"
+#include "core/conversions.h"
+#include "core/scale_rect.h"
 
 namespace torvane {
 namespace {

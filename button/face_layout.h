@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 namespace torvane {
 

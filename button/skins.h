@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "button/faces.h"
+#include "core/picture_scale.h"
 #include "runtime/owned.h"
-#include "runtime/picture_scale.h"
 
 namespace torvane {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/conversions.h"
 #include "fuzz/fuzz_input.h"
-#include "runtime/conversions.h"
 #include "startup/settings_logic.h"
 
 namespace {

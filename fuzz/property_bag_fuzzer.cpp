@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/property_bag.h"
 #include "fuzz/fuzz_input.h"
-#include "runtime/property_bag.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 #include "runtime/error_report.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"

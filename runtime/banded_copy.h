@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 namespace rt {
 

@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <utility>
 
+#include "core/display_scale.h"
 #include "runtime/app_screen.h"
-#include "runtime/display_scale.h"
 
 namespace rt {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/font_description.h"
+#include "core/font_description.h"
 #include "runtime/owned.h"
 
 namespace rt {

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "core/display_scale.h"
+#include "core/pixel_rect.h"
 #include "runtime/display_power.h"
-#include "runtime/display_scale.h"
 #include "runtime/label.h"
 #include "runtime/owned.h"
 #include "runtime/persistent_image.h"
-#include "runtime/pixel_rect.h"
 #include "runtime/window.h"
 
 namespace rt {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 namespace rt {
 

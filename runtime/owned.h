@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 #include "runtime/system_api.h"
 
 namespace rt {

@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "core/pixel_rect.h"
 #include "runtime/persistent_image.h"
-#include "runtime/pixel_rect.h"
 #include "runtime/window.h"
 
 namespace rt {

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "runtime/picture_scale.h"
+#include "core/picture_scale.h"
 
 namespace rt {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "core/display_scale.h"
 #include "runtime/accessible.h"
 #include "runtime/control.h"
-#include "runtime/display_scale.h"
 
 namespace rt {
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/tick_schedule.h"
 #include "runtime/owned.h"
-#include "runtime/tick_schedule.h"
 
 namespace rt {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/scale_rect.h"
 #include "runtime/app_screen.h"
 #include "runtime/owned.h"
-#include "runtime/scale_rect.h"
 #include "runtime/window_dpi.h"
 
 namespace rt {

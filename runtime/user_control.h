@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/display_scale.h"
+#include "core/display_scale.h"
+#include "core/property_bag.h"
 #include "runtime/font.h"
 #include "runtime/label.h"
 #include "runtime/persistent_image.h"
-#include "runtime/property_bag.h"
 #include "runtime/window.h"
 
 namespace rt {

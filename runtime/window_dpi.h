@@ -15,7 +15,7 @@
 
 #include <windows.h>
 
-#include "runtime/display_scale.h"
+#include "core/display_scale.h"
 
 namespace rt {
 

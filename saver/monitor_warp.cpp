@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "core/pixel_rect.h"
 #include "runtime/banded_copy.h"
-#include "runtime/pixel_rect.h"
 #include "warp/frame_compose.h"
 #include "warp/frame_geometry.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "core/conversions.h"
+#include "core/property_bag.h"
 #include "runtime/app_screen.h"
-#include "runtime/conversions.h"
 #include "runtime/font.h"
 #include "runtime/high_contrast.h"
-#include "runtime/property_bag.h"
 #include "runtime/resources.h"
 #include "runtime/system_api.h"
 #include "runtime/text.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "button/command.h"
+#include "core/display_scale.h"
 #include "runtime/accessible.h"
 #include "runtime/control.h"
-#include "runtime/display_scale.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
 #include "runtime/owned.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 namespace rt {
 class PictureBox;

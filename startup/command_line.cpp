@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 
 namespace torvane {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/conversions.h"
 #include "preview/marzul_r.h"
 #include "runtime/app_screen.h"
-#include "runtime/conversions.h"
 #include "runtime/error_report.h"
 #include "runtime/system_api.h"
 #include "runtime/window.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 
 namespace torvane {
 

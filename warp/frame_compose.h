@@ -4,7 +4,7 @@
 // code.
 #pragma once
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 #include "warp/frame_geometry.h"
 
 namespace torvane {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 namespace torvane {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 namespace facepieces {
 

@@ -1,11 +1,11 @@
 // One window's scale beside another's: twips, font heights and the button's
 // face pieces come out for each window's own DPI, whatever the other's.
-#include "runtime/display_scale.h"
+#include "core/display_scale.h"
 
 #include <gtest/gtest.h>
 
 #include "button/face_layout.h"
-#include "runtime/picture_scale.h"
+#include "core/picture_scale.h"
 
 namespace torvane {
 namespace {

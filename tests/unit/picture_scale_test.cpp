@@ -1,6 +1,6 @@
 // Which drawn picture serves a DPI, its size there, and the smooth resampling
 // used where no drawn picture fits.
-#include "runtime/picture_scale.h"
+#include "core/picture_scale.h"
 
 #include <gtest/gtest.h>
 

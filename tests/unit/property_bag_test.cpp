@@ -1,4 +1,4 @@
-#include "runtime/property_bag.h"
+#include "core/property_bag.h"
 
 #include <gtest/gtest.h>
 

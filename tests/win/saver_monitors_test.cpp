@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 
 namespace picgen {
 

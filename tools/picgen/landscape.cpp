@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 #include "tools/picgen/noise.h"
 
 namespace picgen {

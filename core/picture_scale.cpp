@@ -1,4 +1,4 @@
-#include "runtime/picture_scale.h"
+#include "core/picture_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // the program has its own, so every conversion names the scale it uses.
 #pragma once
 
-#include "runtime/picture_scale.h"
-#include "runtime/pixel_rect.h"
+#include "core/picture_scale.h"
+#include "core/pixel_rect.h"
 
 namespace torvane {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "runtime/font_description.h"
+#include "core/font_description.h"
 
 namespace rt {
 

@@ -1,8 +1,8 @@
-#include "runtime/display_scale.h"
+#include "core/display_scale.h"
 
 #include <cmath>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 
 namespace torvane {
 

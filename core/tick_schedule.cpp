@@ -1,4 +1,4 @@
-#include "runtime/tick_schedule.h"
+#include "core/tick_schedule.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "runtime/scale_rect.h"
+#include "core/scale_rect.h"
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 
 namespace torvane {
 

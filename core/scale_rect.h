@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 namespace torvane {
 

@@ -1,10 +1,10 @@
-#include "runtime/property_bag.h"
+#include "core/property_bag.h"
 
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
-#include "runtime/conversions.h"
+#include "core/conversions.h"
 
 namespace rt {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/pixel_rect.h"
+#include "core/pixel_rect.h"
 
 #include <algorithm>
 
