@@ -1,9 +1,12 @@
-// A rectangle of whole pixels, and the strips of an area that one rectangle
-// leaves uncovered (what a partial redraw has to restore).
+// A rectangle of whole pixels, the strips of an area that one rectangle
+// leaves uncovered (what a partial redraw has to restore), and the shares of
+// an area that other rectangles cover and leave.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace torvane {
 
@@ -25,5 +28,20 @@ struct UncoveredStrips {
 };
 
 UncoveredStrips StripsAround(std::int32_t w, std::int32_t h, const PixelRect& covered);
+
+// The rectangle two rectangles share; empty when they share none.
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
+
+// What a re-fit can take of a new monitor's snapshot from the desktop the
+// saver already kept: each earlier monitor's share of `area`, on the screen.
+// The screen there shows the saver's own window, not the desktop.
+struct KeptPart {
+  std::size_t From = 0;  // index into `earlier`
+  PixelRect OnScreen;
+};
+std::vector<KeptPart> KeptParts(const PixelRect& area, const std::vector<PixelRect>& earlier);
+// The rest of `area`, on the screen: the parts no earlier monitor covers,
+// which alone a re-fit reads from the screen. Disjoint.
+std::vector<PixelRect> UncoveredParts(const PixelRect& area, const std::vector<PixelRect>& earlier);
 
 }  // namespace torvane

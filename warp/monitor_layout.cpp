@@ -1,7 +1,6 @@
 #include "warp/monitor_layout.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "core/conversions.h"
 
@@ -12,56 +11,6 @@ std::int64_t RightOf(const PixelRect& r) { return std::int64_t{r.Left} + r.Width
 std::int64_t BottomOf(const PixelRect& r) { return std::int64_t{r.Top} + r.Height; }
 
 }  // namespace
-
-PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
-  const std::int64_t left = std::max(a.Left, b.Left);
-  const std::int64_t top = std::max(a.Top, b.Top);
-  const std::int64_t right = std::min(RightOf(a), RightOf(b));
-  const std::int64_t bottom = std::min(BottomOf(a), BottomOf(b));
-  if (a.Empty() || b.Empty() || right <= left || bottom <= top) {
-    return {};
-  }
-  return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-          static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
-}
-
-std::vector<KeptPart> KeptParts(const PixelRect& area, const std::vector<PixelRect>& earlier) {
-  std::vector<KeptPart> parts;
-  for (std::size_t i = 0; i < earlier.size(); ++i) {
-    const PixelRect shared = Intersection(area, earlier[i]);
-    if (!shared.Empty()) {
-      parts.push_back({i, shared});
-    }
-  }
-  return parts;
-}
-
-std::vector<PixelRect> UncoveredParts(const PixelRect& area,
-                                      const std::vector<PixelRect>& earlier) {
-  std::vector<PixelRect> parts;
-  if (!area.Empty()) {
-    parts.push_back(area);
-  }
-  for (const PixelRect& covered : earlier) {
-    std::vector<PixelRect> left;
-    for (const PixelRect& part : parts) {
-      const PixelRect shared = Intersection(part, covered);
-      if (shared.Empty()) {
-        left.push_back(part);
-        continue;
-      }
-      const UncoveredStrips strips = StripsAround(
-          part.Width, part.Height,
-          {shared.Left - part.Left, shared.Top - part.Top, shared.Width, shared.Height});
-      for (int i = 0; i < strips.Count; ++i) {
-        const PixelRect& s = strips.Strips[static_cast<std::size_t>(i)];
-        left.push_back({part.Left + s.Left, part.Top + s.Top, s.Width, s.Height});
-      }
-    }
-    parts = std::move(left);
-  }
-  return parts;
-}
 
 SaverLayout LayOutMonitors(const std::vector<PixelRect>& monitors) {
   SaverLayout layout;

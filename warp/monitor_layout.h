@@ -3,7 +3,6 @@
 // own snapshot, centre and copy area), all driven by the same springs.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,21 +21,6 @@ struct SaverLayout {
   PixelRect Window;                    // on the screen: the smallest rectangle over every monitor
   std::vector<MonitorScreen> Screens;  // in the monitors' order
 };
-
-// The rectangle two rectangles share; empty when they share none.
-PixelRect Intersection(const PixelRect& a, const PixelRect& b);
-
-// What a re-fit can take of a new monitor's snapshot from the desktop the
-// saver already kept: each earlier monitor's share of `area`, on the screen.
-// The screen there shows the saver's own window, not the desktop.
-struct KeptPart {
-  std::size_t From = 0;  // index into `earlier`
-  PixelRect OnScreen;
-};
-std::vector<KeptPart> KeptParts(const PixelRect& area, const std::vector<PixelRect>& earlier);
-// The rest of `area`, on the screen: the parts no earlier monitor covers,
-// which alone a re-fit reads from the screen. Disjoint.
-std::vector<PixelRect> UncoveredParts(const PixelRect& area, const std::vector<PixelRect>& earlier);
 
 // `monitors` in screen coordinates, the primary first. Empty monitors and
 // repeats of one already listed (a mirrored display) get no screen.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/pixel_rect.h"
 #include "warp/frame_geometry.h"
 #include "warp/spring_model.h"
 
