@@ -165,8 +165,7 @@ AccessibleStates AccessibleStatesOf(ButtonState state, bool enabled) {
   states.Focusable = true;
   states.Focused = state.FaceState == StateSelected || state.FaceState == StateHighLightSelect;
   states.Hot = state.FaceState == StateHighLight || state.FaceState == StateHighLightSelect;
-  states.Pressed =
-      (state.LeftButtonHeld && state.FaceState != StateSelected) || state.SpaceHeld;
+  states.Pressed = (state.LeftButtonHeld && state.FaceState != StateSelected) || state.SpaceHeld;
   return states;
 }
 

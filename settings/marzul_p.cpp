@@ -323,8 +323,7 @@ void Marzul_P::Cmd_Can_Click() { Unload(); }
 // Enter clicks the focused button, else the default one, OK; Esc clicks
 // Cancel. Each leaves the dialog as a click on that button does.
 void Marzul_P::Form_DialogKey(int key) {
-  Command& pressed =
-      key == VK_ESCAPE ? Cmd_Can : (GetFocus() == Cmd_Can.hWnd() ? Cmd_Can : Cmd_OK);
+  Command& pressed = key == VK_ESCAPE ? Cmd_Can : (GetFocus() == Cmd_Can.hWnd() ? Cmd_Can : Cmd_OK);
   pressed.Invoke();
 }
 

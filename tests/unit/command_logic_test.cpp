@@ -220,10 +220,10 @@ TEST(CommandLogic, SpaceIsAPressOfItsOwnThatTheMouseOverrides) {
 TEST(CommandLogic, TheMouseAndSpaceTogetherClickOnce) {
   const ButtonState focused{S, false};
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     std::initializer_list<E> events;
-    int clicks;
-    P face;
+    int clicks = 0;
+    P face = P::None;
   };
   const Case cases[] = {
       {"space", {E::SpacePressed, E::SpaceReleased}, 1, P::Selected},
@@ -244,7 +244,8 @@ TEST(CommandLogic, TheMouseAndSpaceTogetherClickOnce) {
        {E::PointerMoved, E::LeftPressed, E::SpacePressed, E::SpaceReleased, E::LeftReleased},
        1,
        P::HighLightSelect},
-      {"space, then the focus taken away", {E::SpacePressed, E::FocusLeaves, E::SpaceReleased},
+      {"space, then the focus taken away",
+       {E::SpacePressed, E::FocusLeaves, E::SpaceReleased},
        0,
        P::Normal},
   };

@@ -524,15 +524,22 @@ class CommandStates : public CommandTest {
 };
 
 const char* StartName(Start s) {
-  static const char* names[] = {"fresh",          "Normal",          "HighLight",
-                                "Selected",       "HighLightSelect", "Normal held",
-                                "HighLight held", "Selected held",   "HighLightSelect held",
-                                "Selected, space held", "HighLightSelect, space held"};
+  static const char* names[] = {"fresh",
+                                "Normal",
+                                "HighLight",
+                                "Selected",
+                                "HighLightSelect",
+                                "Normal held",
+                                "HighLight held",
+                                "Selected held",
+                                "HighLightSelect held",
+                                "Selected, space held",
+                                "HighLightSelect, space held"};
   return names[static_cast<int>(s)];
 }
 const char* EventName(Event e) {
-  static const char* names[] = {"move",           "left down",        "right down",  "left up",
-                                "right up",       "middle up",        "focus in",    "focus out",
+  static const char* names[] = {"move",           "left down",        "right down",   "left up",
+                                "right up",       "middle up",        "focus in",     "focus out",
                                 "tick over form", "tick over button", "tick covered", "space down",
                                 "space repeat",   "space up",         "enter down"};
   return names[static_cast<int>(e)];

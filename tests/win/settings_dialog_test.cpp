@@ -359,8 +359,8 @@ TEST_F(SettingsDialog, TabWalksTheButtonsAndTheSpinnerAndTheFocusedButtonIsSelec
     for (const Command* button : {&d.Cmd_OK, &d.Cmd_Can}) {
       const bool focused = button->hWnd() == s.next;
       EXPECT_EQ(button->FaceState(), focused ? torvane::StateSelected : torvane::StateNormal);
-      EXPECT_EQ(button->LastPicture(), focused ? torvane::Picture::Selected
-                                               : torvane::Picture::Normal);
+      EXPECT_EQ(button->LastPicture(),
+                focused ? torvane::Picture::Selected : torvane::Picture::Normal);
     }
   }
   // The spinner takes the arrow keys: down raises, up lowers.
