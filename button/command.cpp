@@ -205,6 +205,22 @@ void Command::UserControl_MouseUp(const rt::MouseArgs& args) {
   On(args.Button == 1 ? ButtonEvent::LeftReleased : ButtonEvent::OtherReleased);
 }
 
+// Space presses the button as the system's push buttons have it; a held
+// key's repeats are no new press.
+void Command::UserControl_KeyDown(const rt::KeyArgs& args) {
+  if (args.KeyCode == VK_SPACE && !args.Repeat) {
+    On(ButtonEvent::SpacePressed);
+  }
+}
+
+void Command::UserControl_KeyUp(const rt::KeyArgs& args) {
+  if (args.KeyCode == VK_SPACE) {
+    On(ButtonEvent::SpaceReleased);
+  }
+}
+
+void Command::Invoke() { On(ButtonEvent::Invoked); }
+
 void Command::UserControl_GotFocus() {
   On(ButtonEvent::FocusArrives);
   rt::NotifyAccessible(EVENT_OBJECT_FOCUS, hWnd());
@@ -406,14 +422,8 @@ bool Command::DoAccessibleDefaultAction() {
   return true;
 }
 
-// A screen reader's "activate" clicks as a release on the button does; it
-// is no key, and the keyboard still raises nothing.
-void Command::UserControl_DefaultAction() {
-  if (EnabledFlag_ && Click) {
-    const auto click = Click;
-    click();
-  }
-}
+// A screen reader's "activate" clicks as Enter on the focused button does.
+void Command::UserControl_DefaultAction() { Invoke(); }
 
 bool Command::CallByName(std::string_view member) {
   if (torvane::EqualsIgnoringCase(member, "Initialize")) {

@@ -52,6 +52,9 @@ class Command : public rt::Control, public rt::UserControl, private rt::Accessib
   void SetFont(std::shared_ptr<rt::Font> New_Font);
 
   std::function<void()> Click;
+  // Click without a press, as Enter or Esc that the form gives this button
+  // raise it; a disabled button raises nothing.
+  void Invoke();
 
   // The system's colours or high-contrast setting changed: the face shown is
   // drawn again in the look that now applies.
@@ -63,6 +66,7 @@ class Command : public rt::Control, public rt::UserControl, private rt::Accessib
   using rt::UserControl::hWnd;
   std::uint8_t FaceState() const { return state_.FaceState; }
   bool LeftButtonHeld() const { return state_.LeftButtonHeld; }
+  bool SpaceHeld() const { return state_.SpaceHeld; }
   bool GradientReversed() const { return gradientReversed_; }
   const rt::Label& LblMsg() const { return LblMsg_; }
   // The picture of the last DrawFace, for tests.
@@ -76,6 +80,8 @@ class Command : public rt::Control, public rt::UserControl, private rt::Accessib
   void UserControl_MouseDown(const rt::MouseArgs& args) override;
   void UserControl_MouseMove(const rt::MouseArgs& args) override;
   void UserControl_MouseUp(const rt::MouseArgs& args) override;
+  void UserControl_KeyDown(const rt::KeyArgs& args) override;
+  void UserControl_KeyUp(const rt::KeyArgs& args) override;
   void UserControl_GotFocus() override;
   void UserControl_LostFocus() override;
   void UserControl_ScaleChanged() override;

@@ -22,14 +22,31 @@ Transition Release(ButtonState state, bool left) {
   return t;
 }
 
-}  // namespace
+// The keyboard's press: held, the face shows Pressed; released, it clicks,
+// focused or not the pointer over it (the rule of the keys, not the
+// pointer's), and the face shows the state's own picture again.
+Transition KeyPress(ButtonState state) {
+  Transition t = Unchanged(state);
+  if (!state.LeftButtonHeld) {
+    t.After.SpaceHeld = true;
+    t.Drawn = Picture::Pressed;
+  }
+  return t;
+}
+
+Transition KeyRelease(ButtonState state) {
+  Transition t = Unchanged(state);
+  if (state.SpaceHeld) {
+    t.After.SpaceHeld = false;
+    t.Drawn = PictureOfState(state.FaceState);
+    t.RaiseClick = true;
+  }
+  return t;
+}
 
 // A transition into a state draws that state's picture; the exceptions (a
 // press, a release, focus arriving over a hot button) name theirs.
-Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
-  if (!enabled) {
-    return Unchanged(before);
-  }
+Transition PointerOrFocus(ButtonState before, ButtonEvent event) {
   Transition t = Unchanged(before);
   switch (event) {
     case ButtonEvent::PointerMoved:
@@ -44,8 +61,6 @@ Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
     case ButtonEvent::LeftPressed:
       t.After.LeftButtonHeld = true;
       t.Drawn = Picture::Pressed;
-      return t;
-    case ButtonEvent::OtherPressed:
       return t;
     case ButtonEvent::LeftReleased:
       return Release(before, true);
@@ -75,8 +90,50 @@ Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
         t.Drawn = PictureOfState(t.After.FaceState);
       }
       return t;
+    default:
+      return t;
+  }
+}
+
+// While Space holds the button the pointer still moves the state, but the
+// face stays Pressed; a press or release of the mouse, or the focus
+// changing, ends the key's press without its Click, and the face shows what
+// that event draws, else what the state calls for.
+Transition WithSpaceHeld(ButtonEvent event, Transition t) {
+  if (event == ButtonEvent::PointerMoved || event == ButtonEvent::MouseLeave) {
+    if (t.Drawn != Picture::None) {
+      t.Drawn = Picture::Pressed;
+    }
+    return t;
+  }
+  t.After.SpaceHeld = false;
+  if (t.Drawn == Picture::None) {
+    t.Drawn = PictureOfState(t.After.FaceState);
   }
   return t;
+}
+
+}  // namespace
+
+Transition NextState(ButtonState before, ButtonEvent event, bool enabled) {
+  if (!enabled) {
+    return Unchanged(before);
+  }
+  switch (event) {
+    case ButtonEvent::SpacePressed:
+      return KeyPress(before);
+    case ButtonEvent::SpaceReleased:
+      return KeyRelease(before);
+    case ButtonEvent::Invoked: {
+      Transition t = Unchanged(before);
+      t.RaiseClick = true;
+      return t;
+    }
+    default:
+      break;
+  }
+  const Transition t = PointerOrFocus(before, event);
+  return before.SpaceHeld ? WithSpaceHeld(event, t) : t;
 }
 
 bool GradientReversedFor(std::uint8_t faceState, bool previouslyReversed) {
@@ -108,7 +165,7 @@ AccessibleStates AccessibleStatesOf(ButtonState state, bool enabled) {
   states.Focusable = true;
   states.Focused = state.FaceState == StateSelected || state.FaceState == StateHighLightSelect;
   states.Hot = state.FaceState == StateHighLight || state.FaceState == StateHighLightSelect;
-  states.Pressed = state.LeftButtonHeld && state.FaceState != StateSelected;
+  states.Pressed = (state.LeftButtonHeld && state.FaceState != StateSelected) || state.SpaceHeld;
   return states;
 }
 

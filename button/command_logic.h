@@ -17,6 +17,8 @@ namespace torvane {
 struct ButtonState {
   std::uint8_t FaceState = 0;  // 0 until Initialize
   bool LeftButtonHeld = false;
+  // Space went down on the focused button and has not come up.
+  bool SpaceHeld = false;
   friend bool operator==(const ButtonState&, const ButtonState&) = default;
 };
 
@@ -29,6 +31,13 @@ enum class ButtonEvent : std::uint8_t {
   FocusArrives,
   FocusLeaves,
   MouseLeave,
+  // The keyboard's press: Space on the focused button, a first press (not a
+  // held key's repeat) and its release.
+  SpacePressed,
+  SpaceReleased,
+  // A click without a press: Enter or Esc that the form gives this button,
+  // or assistive technology's default action.
+  Invoked,
 };
 
 struct Transition {
@@ -39,7 +48,10 @@ struct Transition {
 };
 
 // What one event does to an enabled button; a disabled one stays as it is,
-// draws nothing and raises nothing.
+// draws nothing and raises nothing. The pointer's events do what they do
+// with the mouse alone; Space adds a press of its own, which the mouse
+// overrides: Space goes unheard while the left button holds the button, and
+// a press or release of the mouse ends the key's press without its Click.
 Transition NextState(ButtonState before, ButtonEvent event, bool enabled);
 
 // The gradient direction of a drawing in `faceState`, given the direction of
@@ -55,7 +67,8 @@ bool PointerHasLeft(std::uintptr_t underPointer, std::uintptr_t own,
 
 // What assistive technology is told of the button, from its own state
 // machine. A disabled button is only unavailable: its kept state is not what
-// it shows. Pressed is the left button held where a release would click.
+// it shows. Pressed is the left button held where a release would click, or
+// Space held.
 struct AccessibleStates {
   bool Focusable = false;
   bool Focused = false;

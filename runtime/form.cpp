@@ -88,10 +88,16 @@ void Form::ShowModal() {
       PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the outer loop
       return;
     }
-    if (next == Pumped::Message && !IsDialogMessageW(hWnd(), &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+    if (next == Pumped::Message) {
+      DispatchModal(msg);
     }
+  }
+}
+
+void Form::DispatchModal(MSG& msg) {
+  if (!Loaded() || !IsDialogMessageW(hWnd(), &msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
   }
 }
 
@@ -372,6 +378,14 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       OnDestroy();
       return 0;
+    case WM_COMMAND:
+      // What the dialog manager sends for Enter and Esc; the form has no
+      // menu and its controls send no commands.
+      if (HIWORD(wParam) == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        Form_DialogKey(LOWORD(wParam) == IDOK ? VK_RETURN : VK_ESCAPE);
+        return 0;
+      }
+      break;
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
       Form_SystemColoursChange();

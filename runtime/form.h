@@ -49,6 +49,11 @@ class Form : public Window {
   void Show();
   // Shows the form and returns when it has been unloaded.
   void ShowModal();
+  // What the loop of ShowModal does with each message it takes: the keys of
+  // a dialog among the form's windows (Tab and Shift+Tab, Enter, Esc) are
+  // the dialog manager's, which moves the focus or tells Form_DialogKey;
+  // every other message is dispatched as usual.
+  void DispatchModal(MSG& msg);
   // Query-unload and unload handlers run, then the window goes.
   void Unload();
 
@@ -107,6 +112,9 @@ class Form : public Window {
   // the form that has the focus after Form_Activate keeps it.
   virtual void Form_Activate() {}
   virtual void Form_Deactivate() {}
+  // Enter (VK_RETURN) or Esc (VK_ESCAPE) in one of the form's windows, as
+  // the dialog manager of the modal loop reports them.
+  virtual void Form_DialogKey(int /*key*/) {}
   // The system's colours or a setting such as high contrast changed.
   virtual void Form_SystemColoursChange() {}
   // WM_GETOBJECT; nullopt leaves it to the system.

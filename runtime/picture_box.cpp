@@ -98,6 +98,18 @@ void PictureBox::Paint() {
   image_.CopyTo(paint.Get(), paint.Area());
 }
 
+std::optional<std::wstring> PictureBox::AccessibleName() const {
+  return described_ ? described_->Name : std::nullopt;
+}
+
+std::optional<LONG> PictureBox::AccessibleRole() const {
+  return described_ ? described_->Role : std::nullopt;
+}
+
+std::optional<LONG> PictureBox::AccessibleState() const {
+  return described_ ? std::optional<LONG>(described_->State) : std::nullopt;
+}
+
 LRESULT PictureBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
@@ -105,6 +117,13 @@ LRESULT PictureBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_GETOBJECT:
+      if (described_) {
+        if (const auto answer = accessible_.Answer(hWnd(), wParam, lParam)) {
+          return *answer;
+        }
+      }
+      break;
     default:
       break;
   }

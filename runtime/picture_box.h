@@ -6,15 +6,36 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/pixel_rect.h"
+#include "runtime/accessible.h"
 #include "runtime/persistent_image.h"
 #include "runtime/window.h"
 
 namespace rt {
 
-class PictureBox : public Window {
+// What a box tells assistive technology instead of the system's answer for
+// an unnamed client area: its name and role, and its states (none of
+// focusable, focused and the like: a box takes no focus).
+struct AccessibleDescription {
+  std::optional<std::wstring> Name;
+  std::optional<LONG> Role;
+  LONG State = 0;
+};
+
+class PictureBox : public Window, private AccessibleSource {
  public:
+  PictureBox() = default;
+  // The window goes first: nothing may ask it for its description after.
+  ~PictureBox() override { DestroyQuietly(); }
+  PictureBox(const PictureBox&) = delete;
+  PictureBox& operator=(const PictureBox&) = delete;
+  PictureBox(PictureBox&&) = delete;
+  PictureBox& operator=(PictureBox&&) = delete;
+
   // Position and size in twips inside the parent's client area.
   bool Create(HWND parent, double left, double top, double width, double height,
               COLORREF backColour = GetSysColor(COLOR_BTNFACE));
@@ -50,6 +71,9 @@ class PictureBox : public Window {
   const PersistentImage& Image() const { return image_; }
   const PersistentImage& Picture() const { return picture_; }
 
+  // Said to assistive technology from now on.
+  void Describe(AccessibleDescription description) { described_ = std::move(description); }
+
   std::function<void(const MouseArgs&)> MouseDown;
   std::function<void(const MouseArgs&)> MouseMove;
   std::function<void(const MouseArgs&)> MouseUp;
@@ -59,12 +83,18 @@ class PictureBox : public Window {
 
  private:
   void Paint();
+  std::optional<std::wstring> AccessibleName() const override;
+  std::optional<LONG> AccessibleRole() const override;
+  std::optional<LONG> AccessibleState() const override;
 
   PersistentImage image_;
   PersistentImage picture_;
   COLORREF backColour_ = 0;
   double width_ = 0.0;
   double height_ = 0.0;
+  std::optional<AccessibleDescription> described_;
+  // Last: it may call back into the members above until it goes.
+  AccessibleAnswer accessible_{*this};
 };
 
 }  // namespace rt

@@ -197,6 +197,20 @@ void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
       [this](const MouseArgs& a) { UserControl_MouseUp(a); });
 }
 
+void UserControl::OnKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  KeyArgs args;
+  args.KeyCode = static_cast<int>(wParam);
+  args.Shift = ((GetKeyState(VK_SHIFT) < 0) ? 1 : 0) | ((GetKeyState(VK_CONTROL) < 0) ? 2 : 0) |
+               ((GetKeyState(VK_MENU) < 0) ? 4 : 0);
+  // Bit 30: the key was down already.
+  args.Repeat = message == WM_KEYDOWN && (lParam & (1 << 30)) != 0;
+  if (message == WM_KEYDOWN) {
+    UserControl_KeyDown(args);
+  } else {
+    UserControl_KeyUp(args);
+  }
+}
+
 LRESULT UserControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -218,6 +232,10 @@ LRESULT UserControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KILLFOCUS:
       UserControl_LostFocus();
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      OnKey(message, wParam, lParam);
       return 0;
     case WM_GETOBJECT:
       if (const auto answer = UserControl_GetObject(wParam, lParam)) {

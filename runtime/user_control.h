@@ -22,6 +22,14 @@
 
 namespace rt {
 
+// Key event arguments as a control receives them: the virtual key, shift
+// 1 Shift, 2 Ctrl, 4 Alt, and whether it is a held key's repeat.
+struct KeyArgs {
+  int KeyCode = 0;
+  int Shift = 0;
+  bool Repeat = false;
+};
+
 class UserControl : public Window {
  public:
   UserControl();
@@ -90,6 +98,9 @@ class UserControl : public Window {
   virtual void UserControl_MouseDown(const MouseArgs&) {}
   virtual void UserControl_MouseMove(const MouseArgs&) {}
   virtual void UserControl_MouseUp(const MouseArgs&) {}
+  // The keys that reach the control while it has the focus.
+  virtual void UserControl_KeyDown(const KeyArgs&) {}
+  virtual void UserControl_KeyUp(const KeyArgs&) {}
   virtual void UserControl_GotFocus() {}
   virtual void UserControl_LostFocus() {}
   // WM_GETOBJECT; nullopt leaves it to the system.
@@ -106,6 +117,7 @@ class UserControl : public Window {
   void Paint();
   void ResizeImage();
   void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnKey(UINT message, WPARAM wParam, LPARAM lParam);
   double PixelsPerUnitX() const;
   double PixelsPerUnitY() const;
 

@@ -22,6 +22,9 @@ constexpr int kCentred = 2;
 constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
 
+// What a screen reader calls the sample.
+constexpr wchar_t kSampleName[] = L"見本";
+
 // The design's 32 x 32 icon at DPI / 96.
 rt::OwnedIcon DialogIcon(int dpi) {
   return rt::OwnedIcon(rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi)));
@@ -127,6 +130,7 @@ void Marzul_P::CreateControls() {
   highContrast_ = rt::HighContrastOn();
   Display.Create(hWnd(), 360, 360, 4800, 3600);
   Display.MouseMove = [this](const rt::MouseArgs& args) { Display_MouseMove(args); };
+  Display.Describe({kSampleName, ROLE_SYSTEM_GRAPHIC});
 
   CreateLabel(lbl_URL, 360, 4800, 3105, 195, kMakerAddress, 0, true);
   lbl_URL.GetFont()->SetUnderline(true);
@@ -134,6 +138,8 @@ void Marzul_P::CreateControls() {
   lbl_URL.Click = [this] { lbl_URL_Click(); };
 
   Master.Create(hWnd(), 5940, 360, 4800, 3600);
+  // Never seen, but a window: a screen reader is told so.
+  Master.Describe({std::nullopt, std::nullopt, STATE_SYSTEM_INVISIBLE});
   LoadSamplePicture();
 
   Cmd_OK.Create(hWnd(), 3840, 4620, 1335, 375);
@@ -313,6 +319,13 @@ void Marzul_P::Cmd_OK_Click() {
 }
 
 void Marzul_P::Cmd_Can_Click() { Unload(); }
+
+// Enter clicks the focused button, else the default one, OK; Esc clicks
+// Cancel. Each leaves the dialog as a click on that button does.
+void Marzul_P::Form_DialogKey(int key) {
+  Command& pressed = key == VK_ESCAPE ? Cmd_Can : (GetFocus() == Cmd_Can.hWnd() ? Cmd_Can : Cmd_OK);
+  pressed.Invoke();
+}
 
 void Marzul_P::lbl_URL_Click() {
   rt::Screen::SetMousePointer(kHourglass);

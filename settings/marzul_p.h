@@ -102,6 +102,7 @@ class Marzul_P : private DialogPictures, public rt::Form, private rt::Accessible
   void Form_Activate() override;
   void Form_Deactivate() override;
   void Form_SystemColoursChange() override;
+  void Form_DialogKey(int key) override;
   std::optional<LRESULT> Form_GetObject(WPARAM wParam, LPARAM lParam) override;
 
  private:

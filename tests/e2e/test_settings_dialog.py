@@ -1,7 +1,8 @@
 """The settings dialog of the real Torvane.scr, started with /c and worked as
 a user would: its window and background, the spinner's arrows, OK, Cancel
 and the close box, what reaches the settings file, the live sample, the
-buttons' faces and the keyboard focus. Where the file is kept in other
+buttons' faces and the keyboard focus, and the dialog worked with the
+keyboard alone. Where the file is kept in other
 folders: test_settings_places.py."""
 
 import os
@@ -273,9 +274,65 @@ def spinner_and_saving(t):
         r.check("%s plays the closing animation" % name, len(animations) == 2, repr(animations))
 
 
+def keyboard_alone(t):
+    """No mouse at all, and no settings file: Tab to the spinner, Down twice
+    (3 becomes 5), then each way out by the keys. Enter and Space on 設定
+    save " 5"; Space and Enter on ｷｬﾝｾﾙ, Esc and Alt+F4 write nothing; each
+    plays the closing animation and ends the program."""
+    r = t.results
+    ways = (
+        ("Enter on the spinner (設定 is the default button)", ["Return"], True),
+        ("Tab to 設定, Space", ["Tab", "space"], True),
+        ("Tab twice to ｷｬﾝｾﾙ, Space", ["Tab", "Tab", "space"], False),
+        ("Tab twice to ｷｬﾝｾﾙ, Enter", ["Tab", "Tab", "Return"], False),
+        ("Esc", ["Escape"], False),
+        ("Alt+F4", ["alt+F4"], False),
+    )
+    for name, keys, saves in ways:
+        d = Dialog(t)
+        if not d.client:
+            r.check("dialog found for %s" % name, False)
+            d.saver.stop()
+            continue
+        three = d.crop(t.screenshot(), LBL_DEN)
+        t.xdotool("key", "Tab", "Tab", "Down", "Down")
+        moved = t.screenshot_when(lambda shot: h.pixels_differing(d.crop(shot, LBL_DEN), three) > 0,
+                                  "keys-spinner-5" if saves and keys == ["Return"] else None)
+        if keys[-1] == "space":
+            # Held, the focused button shows its pressed face; the release clicks.
+            face = OK_FACE if saves else CANCEL_FACE
+            unfocused = d.crop(moved, face)
+            t.xdotool("key", *keys[:-1])
+            before = d.crop(t.screenshot_when(lambda shot: h.pixels_differing(d.crop(shot, face), unfocused) > 0),
+                            face)
+            t.xdotool("keydown", "space")
+            held = t.screenshot_when(lambda shot: h.pixels_differing(d.crop(shot, face), before) > 0,
+                                     "keys-space-held-%s" % ("ok" if saves else "cancel"))
+            r.check("keys only, %s: the face changes while Space is held" % name,
+                    h.pixels_differing(d.crop(held, face), before) > 0)
+            t.xdotool("keyup", "space")
+        else:
+            t.xdotool("key", *keys)
+        code = d.ended()
+        d.saver.stop()
+        writes = d.writes()
+        stored = ini_value(d.saver.folder)
+        animations = d.saver.relay().named("DrawAnimatedRects")
+        if saves:
+            ok = writes == [("Section", h.density_key_wide(t.codepage), " 5")] and stored == h.saver_ini("5")
+        else:
+            ok = not writes and stored is None
+        r.check("keys only, %s: %s" % (name, "saves 5" if saves else "writes nothing"),
+                h.pixels_differing(d.crop(moved, LBL_DEN), three) > 0 and ok,
+                "writes %r, file %r" % (writes, stored))
+        r.check("keys only, %s: the closing animation, and the program ends" % name,
+                len(animations) == 2 and code == 0, "exit %s, %r" % (code, animations))
+
+
 def body(t):
     window_and_background(t)
     spinner_and_saving(t)
+    keyboard_alone(t)
 
 
 if __name__ == "__main__":

@@ -20,7 +20,8 @@ TEST(CommandAccess, StatesComeFromTheStateMachine) {
     std::uint8_t state = 0;
     bool held = false;
     bool enabled = false;
-    AccessibleStates want;  // focusable, focused, hot, pressed, unavailable
+    AccessibleStates want;
+    bool space = false;  // focusable, focused, hot, pressed, unavailable
   };
   const Row rows[] = {
       {0, false, true, {true, false, false, false, false}},
@@ -34,13 +35,17 @@ TEST(CommandAccess, StatesComeFromTheStateMachine) {
       {HL, true, true, {true, false, true, true, false}},
       {N, true, true, {true, false, false, true, false}},
       {S, true, true, {true, true, false, false, false}},
+      // Space held: pressed, the pointer over the button or not.
+      {S, false, true, {true, true, false, true, false}, true},
+      {HLS, false, true, {true, true, true, true, false}, true},
       // Disabled: whatever state it keeps, only unavailable.
       {HLS, true, false, {false, false, false, false, true}},
       {S, false, false, {false, false, false, false, true}},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(AccessibleStatesOf(ButtonState{r.state, r.held}, r.enabled), r.want)
-        << "state " << int{r.state} << (r.held ? " held" : "") << (r.enabled ? "" : " disabled");
+    EXPECT_EQ(AccessibleStatesOf(ButtonState{r.state, r.held, r.space}, r.enabled), r.want)
+        << "state " << int{r.state} << (r.held ? " held" : "") << (r.space ? " space" : "")
+        << (r.enabled ? "" : " disabled");
   }
 }
 

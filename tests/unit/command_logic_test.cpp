@@ -46,6 +46,12 @@ const char* EventName(E e) {
       return "focus out";
     case E::MouseLeave:
       return "leave";
+    case E::SpacePressed:
+      return "space down";
+    case E::SpaceReleased:
+      return "space up";
+    case E::Invoked:
+      return "invoked";
   }
   return "?";
 }
@@ -153,6 +159,102 @@ TEST(CommandLogic, PressesDraggedOffAFocusedButtonAreCancelled) {
   Played unfocused = Play(rest, {E::PointerMoved, E::LeftPressed, E::MouseLeave, E::PointerMoved,
                                  E::MouseLeave, E::LeftReleased});
   EXPECT_EQ(unfocused.clicks, 1);
+}
+
+// Space presses the focused button as a key does: Pressed while held, Click
+// at the release whether the pointer is over it or not; the mouse overrides
+// it, and the pointer's own rows above stay as they are.
+TEST(CommandLogic, SpaceIsAPressOfItsOwnThatTheMouseOverrides) {
+  struct KeyRow {
+    std::uint8_t state;
+    bool left, space;
+    E event;
+    std::uint8_t after;
+    bool leftAfter, spaceAfter;
+    P drawn;
+    bool click;
+  };
+  const std::vector<KeyRow> table = {
+      // pressed and released on a focused button, the pointer away or over it
+      {S, false, false, E::SpacePressed, S, false, true, P::Pressed, false},
+      {HLS, false, false, E::SpacePressed, HLS, false, true, P::Pressed, false},
+      {S, false, true, E::SpaceReleased, S, false, false, P::Selected, true},
+      {HLS, false, true, E::SpaceReleased, HLS, false, false, P::HighLightSelect, true},
+      // a release whose press it did not see clicks nothing
+      {S, false, false, E::SpaceReleased, S, false, false, P::None, false},
+      // while the left button holds the button, Space goes unheard
+      {HLS, true, false, E::SpacePressed, HLS, true, false, P::None, false},
+      {S, true, false, E::SpaceReleased, S, true, false, P::None, false},
+      // held, the pointer moves the state and the face stays Pressed
+      {S, false, true, E::PointerMoved, HLS, false, true, P::Pressed, false},
+      {HLS, false, true, E::PointerMoved, HLS, false, true, P::None, false},
+      {HLS, false, true, E::MouseLeave, S, false, true, P::Pressed, false},
+      {S, false, true, E::MouseLeave, S, false, true, P::None, false},
+      // a mouse press or release ends the key's press, then does its own
+      {HLS, false, true, E::LeftPressed, HLS, true, false, P::Pressed, false},
+      {S, false, true, E::OtherPressed, S, false, false, P::Selected, false},
+      {HLS, false, true, E::OtherReleased, HLS, false, false, P::HighLightSelect, true},
+      {S, false, true, E::OtherReleased, S, false, false, P::Selected, false},
+      {HLS, false, true, E::LeftReleased, HLS, false, false, P::HighLightSelect, true},
+      // so does the focus leaving
+      {HLS, false, true, E::FocusLeaves, N, false, false, P::Normal, false},
+      // Enter, Esc or the default action: Click and nothing else
+      {S, false, false, E::Invoked, S, false, false, P::None, true},
+      {HLS, true, true, E::Invoked, HLS, true, true, P::None, true},
+      {N, false, false, E::Invoked, N, false, false, P::None, true},
+  };
+  for (const KeyRow& r : table) {
+    const ButtonState before{r.state, r.left, r.space};
+    const Transition t = NextState(before, r.event, true);
+    const std::string where = "state " + std::to_string(r.state) + (r.left ? " left held" : "") +
+                              (r.space ? " space held" : "") + ", " + EventName(r.event);
+    EXPECT_EQ(t.After, (ButtonState{r.after, r.leftAfter, r.spaceAfter})) << where;
+    EXPECT_EQ(t.Drawn, r.drawn) << where;
+    EXPECT_EQ(t.RaiseClick, r.click) << where;
+    EXPECT_EQ(NextState(before, r.event, false), (Transition{before, P::None, false}))
+        << where << " (disabled)";
+  }
+}
+
+// Whatever way the mouse and Space take turns, one press clicks at most once.
+TEST(CommandLogic, TheMouseAndSpaceTogetherClickOnce) {
+  const ButtonState focused{S, false};
+  struct Case {
+    const char* name = nullptr;
+    std::initializer_list<E> events;
+    int clicks = 0;
+    P face = P::None;
+  };
+  const Case cases[] = {
+      {"space", {E::SpacePressed, E::SpaceReleased}, 1, P::Selected},
+      {"space held while the pointer comes and goes",
+       {E::SpacePressed, E::PointerMoved, E::MouseLeave, E::PointerMoved, E::SpaceReleased},
+       1,
+       P::HighLightSelect},
+      {"space, then the mouse pressed and released over it",
+       {E::SpacePressed, E::PointerMoved, E::LeftPressed, E::SpaceReleased, E::LeftReleased},
+       1,
+       P::HighLightSelect},
+      {"space, then the mouse pressed, dragged off and released",
+       {E::SpacePressed, E::PointerMoved, E::LeftPressed, E::MouseLeave, E::SpaceReleased,
+        E::LeftReleased},
+       0,
+       P::Selected},
+      {"the mouse pressed, then space",
+       {E::PointerMoved, E::LeftPressed, E::SpacePressed, E::SpaceReleased, E::LeftReleased},
+       1,
+       P::HighLightSelect},
+      {"space, then the focus taken away",
+       {E::SpacePressed, E::FocusLeaves, E::SpaceReleased},
+       0,
+       P::Normal},
+  };
+  for (const Case& c : cases) {
+    const Played run = Play(focused, c.events);
+    EXPECT_EQ(run.clicks, c.clicks) << c.name;
+    EXPECT_EQ(run.lastDrawn, c.face) << c.name;
+    EXPECT_FALSE(run.state.SpaceHeld) << c.name;
+  }
 }
 
 TEST(CommandLogic, GradientDirectionFollowsTheStateOrKeepsThePreviousOne) {

@@ -386,7 +386,9 @@ enum class Start {
   NormalHeld,
   HighLightHeld,
   SelectedHeld,
-  HighLightSelectHeld
+  HighLightSelectHeld,
+  SelectedSpace,
+  HighLightSelectSpace
 };
 enum class Event {
   Move,
@@ -399,7 +401,11 @@ enum class Event {
   FocusOut,
   TickOverForm,
   TickOverButton,
-  TickCovered
+  TickCovered,
+  SpaceDown,
+  SpaceRepeat,
+  SpaceUp,
+  EnterDown
 };
 
 struct Row {
@@ -444,6 +450,14 @@ class CommandStates : public CommandTest {
         Reach(b, Start::NormalHeld);
         Move(b);
         break;
+      case Start::SelectedSpace:
+        SetFocus(b.hWnd());
+        Send(b, Event::SpaceDown);
+        break;
+      case Start::HighLightSelectSpace:
+        Reach(b, Start::HighLightSelect);
+        Send(b, Event::SpaceDown);
+        break;
     }
   }
 
@@ -486,6 +500,20 @@ class CommandStates : public CommandTest {
         DestroyWindow(cover);
         break;
       }
+      // As the focused window receives them; bit 30 marks a held key's
+      // repeat. Enter belongs to the form, not the button.
+      case Event::SpaceDown:
+        SendMessageW(b.hWnd(), WM_KEYDOWN, VK_SPACE, 1);
+        break;
+      case Event::SpaceRepeat:
+        SendMessageW(b.hWnd(), WM_KEYDOWN, VK_SPACE, 1 | (1 << 30));
+        break;
+      case Event::SpaceUp:
+        SendMessageW(b.hWnd(), WM_KEYUP, VK_SPACE, 1 | (3U << 30));
+        break;
+      case Event::EnterDown:
+        SendMessageW(b.hWnd(), WM_KEYDOWN, VK_RETURN, 1);
+        break;
     }
   }
 
@@ -496,15 +524,24 @@ class CommandStates : public CommandTest {
 };
 
 const char* StartName(Start s) {
-  static const char* names[] = {"fresh",          "Normal",          "HighLight",
-                                "Selected",       "HighLightSelect", "Normal held",
-                                "HighLight held", "Selected held",   "HighLightSelect held"};
+  static const char* names[] = {"fresh",
+                                "Normal",
+                                "HighLight",
+                                "Selected",
+                                "HighLightSelect",
+                                "Normal held",
+                                "HighLight held",
+                                "Selected held",
+                                "HighLightSelect held",
+                                "Selected, space held",
+                                "HighLightSelect, space held"};
   return names[static_cast<int>(s)];
 }
 const char* EventName(Event e) {
-  static const char* names[] = {"move",           "left down",        "right down",  "left up",
-                                "right up",       "middle up",        "focus in",    "focus out",
-                                "tick over form", "tick over button", "tick covered"};
+  static const char* names[] = {"move",           "left down",        "right down",   "left up",
+                                "right up",       "middle up",        "focus in",     "focus out",
+                                "tick over form", "tick over button", "tick covered", "space down",
+                                "space repeat",   "space up",         "enter down"};
   return names[static_cast<int>(e)];
 }
 
@@ -532,6 +569,16 @@ TEST_F(CommandStates, EachKindOfMessageDrawsItsPictureAndClicksAsTheTableSays) {
       {S::HighLightSelect, E::TickCovered, 3, false, P::Selected, false},
       // Before Initialize the control has no timer yet.
       {S::Fresh, E::TickOverForm, 0, false, P::None, false},
+      // Space on the focused button: Pressed, a repeat no new press, and
+      // the release clicks, the pointer away or over it.
+      {S::Selected, E::SpaceDown, 3, false, P::Pressed, false},
+      {S::SelectedSpace, E::SpaceRepeat, 3, false, P::None, false},
+      {S::SelectedSpace, E::SpaceUp, 3, false, P::Selected, true},
+      {S::HighLightSelectSpace, E::SpaceUp, 4, false, P::HighLightSelect, true},
+      {S::HighLightSelectSpace, E::TickOverForm, 3, false, P::Pressed, false},
+      {S::SelectedSpace, E::LeftDown, 3, true, P::Pressed, false},
+      {S::HighLightSelectHeld, E::SpaceDown, 4, true, P::None, false},
+      {S::Selected, E::EnterDown, 3, false, P::None, false},
   };
   std::vector<Row> rows = table;
   // A disabled button ignores each message, where enabled it would act.

@@ -277,6 +277,18 @@ TEST_F(DialogAccess, NamesRolesStatesAndValuesOfTheDialog) {
     EXPECT_EQ(r.Action, L"押す") << e.what;
   }
 
+  // The sample is a picture with a name; Master, never seen, says so. Neither
+  // takes the focus.
+  const Read sample = ReadOf(d.Display.hWnd());
+  Print("Display", sample);
+  EXPECT_EQ(sample.Role, ROLE_SYSTEM_GRAPHIC);
+  EXPECT_EQ(sample.Name, L"見本");
+  EXPECT_EQ(sample.State & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_INVISIBLE), 0);
+  const Read master = ReadOf(d.Master.hWnd());
+  Print("Master", master);
+  EXPECT_NE(master.State & STATE_SYSTEM_INVISIBLE, 0);
+  EXPECT_EQ(master.State & STATE_SYSTEM_FOCUSABLE, 0);
+
   Read spinner = ReadOf(d.VS_Den.hWnd());
   Print("VS_Den", spinner);
   EXPECT_EQ(spinner.Role, ROLE_SYSTEM_SPINBUTTON);
@@ -354,6 +366,37 @@ TEST_F(DialogAccess, StatesFollowFocusHoverAndPress) {
   wintest::Pump(3000, [&] { return HeardEvent(EVENT_OBJECT_NAMECHANGE, can); });
   EXPECT_EQ(ReadOf(can).Name, L"やめる");
   EXPECT_TRUE(HeardEvent(EVENT_OBJECT_NAMECHANGE, can));
+}
+
+// Real keys: Tab brings the focus as it always did (the announcement, the
+// focused state), Space held reads pressed, and Tab while it is held takes
+// the focus on and ends the press without a Click.
+TEST_F(DialogAccess, TabAndSpaceAreHeardAsTheyChangeTheStates) {
+  Marzul_P& d = Open();
+  const wintest::PumpsAsModal modal(d);
+  const HWND can = d.Cmd_Can.hWnd();
+  constexpr LONG F = STATE_SYSTEM_FOCUSABLE;
+  constexpr LONG FOCUSED = STATE_SYSTEM_FOCUSED;
+  constexpr LONG PRESSED = STATE_SYSTEM_PRESSED;
+  ASSERT_EQ(GetFocus(), d.Cmd_OK.hWnd());
+  g_heard.clear();
+  wintest::TypeKey(VK_TAB);
+  wintest::Pump(3000, [&] { return HeardEvent(EVENT_OBJECT_FOCUS, can); });
+  EXPECT_TRUE(HeardEvent(EVENT_OBJECT_FOCUS, can));
+  EXPECT_EQ(StatesOnceThey(can, F | FOCUSED), F | FOCUSED);
+  EXPECT_EQ(StatesOnceThey(d.Cmd_OK.hWnd(), F), F);
+
+  g_heard.clear();
+  wintest::Key(VK_SPACE, true);
+  EXPECT_EQ(StatesOnceThey(can, F | FOCUSED | PRESSED), F | FOCUSED | PRESSED);
+  EXPECT_TRUE(HeardEvent(EVENT_OBJECT_STATECHANGE, can));
+  wintest::TypeKey(VK_TAB);
+  EXPECT_EQ(GetFocus(), d.VS_Den.hWnd());
+  EXPECT_EQ(StatesOnceThey(can, F), F);
+  wintest::Key(VK_SPACE, false);
+  // The observation: a tenth of a second in which a Click would close it.
+  wintest::PumpUntilIdle(100);
+  EXPECT_FALSE(Closed());
 }
 
 // The default action runs the button's Click as a mouse click does: the
@@ -505,6 +548,40 @@ TEST_F(HighContrast, DrawsInTheSystemColoursAndBackExactly) {
   SetFocus(d.Cmd_OK.hWnd());
   wintest::Pump(5000, [&] { return Mismatches(ClientOnScreen(d.hWnd()), before) == 0; });
   EXPECT_EQ(Mismatches(ClientOnScreen(d.hWnd()), before), 0) << "off again: the picture before";
+}
+
+// The focus shows in high contrast however it came: by Tab, or by a click
+// with the pointer gone again.
+TEST_F(HighContrast, TheFocusRectangleShowsWhicheverWayTheFocusCame) {
+  const int inset = MulDiv(3, rt::Screen::Dpi(), 96);
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "by Tab" : "by a click");
+    Marzul_P& d = Open();
+    {
+      const wintest::PumpsAsModal modal(d);
+      TurnOn();
+      if (byKey) {
+        wintest::TypeKey(VK_TAB);
+      } else {
+        wintest::MoveMouse(CentreOf(d.Cmd_Can.hWnd()));
+        wintest::LeftButton(true);
+        d.Cmd_Can.Click = nullptr;  // the focus is the subject, not the closing
+        wintest::LeftButton(false);
+        wintest::MoveMouse(POINT{1000, 750});
+      }
+      ASSERT_EQ(GetFocus(), d.Cmd_Can.hWnd());
+      wintest::Pump(2000, [&] { return d.Cmd_Can.FaceState() == torvane::StateSelected; });
+      const Pixels can = SettledOnScreen(d.Cmd_Can.hWnd());
+      const Pixels ok = SettledOnScreen(d.Cmd_OK.hWnd());
+      EXPECT_EQ(can.At(inset, can.Height / 2), Sys(COLOR_BTNTEXT)) << "Cancel's focus rectangle";
+      EXPECT_EQ(ok.At(inset, ok.Height / 2), Sys(COLOR_BTNFACE)) << "none on OK";
+      TurnOff();
+    }
+    dialog_.reset();
+    wintest::PumpUntilIdle();
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
 }
 
 // --- The buttons' work: each skin loaded once for both, one paint a face --

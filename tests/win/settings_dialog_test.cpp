@@ -334,33 +334,44 @@ TEST_F(SettingsDialog, ButtonsAreInitialisedOkFirst) {
   EXPECT_NE(d.Cmd_Can.FaceState(), 0);
 }
 
+// Real keys, handled as the dialog's modal loop handles them.
 TEST_F(SettingsDialog, TabWalksTheButtonsAndTheSpinnerAndTheFocusedButtonIsSelected) {
   Marzul_P& d = Open();
+  const wintest::PumpsAsModal modal(d);
   ASSERT_EQ(GetFocus(), d.Cmd_OK.hWnd()) << "the first tab stop has the focus";
   EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateSelected);
-  const HWND order[] = {d.Cmd_Can.hWnd(), d.VS_Den.hWnd(), d.Cmd_OK.hWnd()};
-  for (const HWND next : order) {
-    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-    IsDialogMessageW(d.hWnd(), &tab);
-    wintest::PumpUntilHandled([] { return true; });
-    EXPECT_EQ(GetFocus(), next);
+  // Round and round, both ways: the sample, Master and the labels are no
+  // stops. The focused button shows Selected, the other Normal.
+  struct Step {
+    WORD modifier;
+    HWND next;
+  };
+  const HWND ok = d.Cmd_OK.hWnd();
+  const HWND can = d.Cmd_Can.hWnd();
+  const HWND spinner = d.VS_Den.hWnd();
+  int step = 0;
+  for (const Step& s : {Step{0, can}, Step{0, spinner}, Step{0, ok}, Step{0, can},
+                        Step{VK_SHIFT, ok}, Step{VK_SHIFT, spinner}, Step{VK_SHIFT, can},
+                        Step{VK_SHIFT, ok}, Step{VK_SHIFT, spinner}}) {
+    SCOPED_TRACE(testing::Message() << "step " << ++step);
+    wintest::TypeKey(VK_TAB, s.modifier);
+    EXPECT_EQ(GetFocus(), s.next);
+    for (const Command* button : {&d.Cmd_OK, &d.Cmd_Can}) {
+      const bool focused = button->hWnd() == s.next;
+      EXPECT_EQ(button->FaceState(), focused ? torvane::StateSelected : torvane::StateNormal);
+      EXPECT_EQ(button->LastPicture(),
+                focused ? torvane::Picture::Selected : torvane::Picture::Normal);
+    }
   }
-  EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateSelected);
-  EXPECT_NE(d.Cmd_Can.FaceState(), torvane::StateSelected);
-  // Shift+Tab goes back.
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = 0x80;
-  SetKeyboardState(keys);
-  MSG back{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-  IsDialogMessageW(d.hWnd(), &back);
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-  EXPECT_EQ(GetFocus(), d.VS_Den.hWnd());
-  // The spinner takes the arrow keys: down raises.
-  SendMessageW(d.VS_Den.hWnd(), WM_KEYDOWN, VK_DOWN, 0);
+  // The spinner takes the arrow keys: down raises, up lowers.
+  wintest::TypeKey(VK_DOWN);
   EXPECT_EQ(d.VS_Den.Value(), 4);
   EXPECT_EQ(DenText(), L"4");
+  wintest::TypeKey(VK_UP);
+  wintest::TypeKey(VK_UP);
+  EXPECT_EQ(DenText(), L"2");
+  EXPECT_TRUE(d.Loaded());
+  EXPECT_TRUE(files_.writes.empty());
 }
 
 // --- The spinner --------------------------------------------------------------
@@ -485,6 +496,118 @@ TEST_F(SettingsDialog, CancelAndTheCloseBoxWriteNothing) {
     EXPECT_TRUE(Same(g_animations[1].to, RECT{700, 20, 700, 20}));
     TearDown();
   }
+}
+
+// Every way out by the keys, after the spinner was set by its keys, against
+// a click on OK and on Cancel: the same file, byte for byte, and the same
+// closing animation.
+TEST_F(SettingsDialog, TheKeysLeaveTheDialogAsTheMouseDoes) {
+  enum class Out { ClickOk, ClickCancel, Space, Enter, Esc, AltF4 };
+  struct Way {
+    const char* name;
+    Out out;
+    int tabs;  // from the spinner to the control the key is pressed on
+    bool saves;
+  };
+  const Way ways[] = {
+      {"a click on OK", Out::ClickOk, 0, true},
+      {"a click on Cancel", Out::ClickCancel, 0, false},
+      {"Space on OK", Out::Space, 1, true},
+      {"Space on Cancel", Out::Space, 2, false},
+      {"Enter on OK", Out::Enter, 1, true},
+      {"Enter on Cancel", Out::Enter, 2, false},
+      {"Enter on the spinner", Out::Enter, 0, true},
+      {"Esc on OK", Out::Esc, 1, false},
+      {"Esc on Cancel", Out::Esc, 2, false},
+      {"Esc on the spinner", Out::Esc, 0, false},
+      {"Alt+F4", Out::AltF4, 1, false},
+  };
+  std::string clicked;  // the file a click on OK leaves
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    files_.writes.clear();
+    g_animations.clear();
+    {
+      Marzul_P& d = Open();
+      const wintest::PumpsAsModal modal(d);
+      wintest::TypeKey(VK_TAB);
+      wintest::TypeKey(VK_TAB);
+      ASSERT_EQ(GetFocus(), d.VS_Den.hWnd());
+      wintest::TypeKey(VK_DOWN);
+      wintest::TypeKey(VK_DOWN);
+      ASSERT_EQ(DenText(), L"5");
+      for (int i = 0; i < way.tabs; ++i) {
+        wintest::TypeKey(VK_TAB);
+      }
+      switch (way.out) {
+        case Out::ClickOk:
+          ClickAt(CentreOf(d.Cmd_OK.hWnd()));
+          break;
+        case Out::ClickCancel:
+          ClickAt(CentreOf(d.Cmd_Can.hWnd()));
+          break;
+        case Out::Space:
+          wintest::TypeKey(VK_SPACE);
+          break;
+        case Out::Enter:
+          wintest::TypeKey(VK_RETURN);
+          break;
+        case Out::Esc:
+          wintest::TypeKey(VK_ESCAPE);
+          break;
+        case Out::AltF4:
+          wintest::TypeKey(VK_F4, VK_MENU);
+          break;
+      }
+      wintest::Pump(3000, [&] { return !d.Loaded(); });
+      EXPECT_FALSE(d.Loaded());
+    }
+    const auto writes = ValueWrites();
+    ASSERT_EQ(writes.size(), way.saves ? 1U : 0U);
+    const std::string file = wintest::ReadFileBytes(iniPath_);
+    if (way.out == Out::ClickOk) {
+      clicked = file;
+      EXPECT_NE(clicked.find(std::string(torvane::kDensityKey) + "="), std::string::npos);
+    }
+    if (way.saves) {
+      EXPECT_EQ(writes[0].value, L" 5");
+      EXPECT_EQ(file, clicked);
+    } else {
+      EXPECT_EQ(GetFileAttributesW(iniPath_.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    ASSERT_EQ(g_animations.size(), 2U);
+    EXPECT_TRUE(Same(g_animations[1].to, RECT{700, 20, 700, 20}));
+    TearDown();
+    DeleteFileW(iniPath_.c_str());
+  }
+}
+
+// Space held on OK keeps it Pressed while the pointer comes over it and
+// goes (the state follows the pointer), and its release clicks wherever the
+// pointer is: OK saves.
+TEST_F(SettingsDialog, SpaceHeldShowsPressedWhereverThePointerGoesAndItsReleaseClicks) {
+  Marzul_P& d = Open();
+  const wintest::PumpsAsModal modal(d);
+  ASSERT_EQ(GetFocus(), d.Cmd_OK.hWnd());
+  wintest::Key(VK_SPACE, true);
+  EXPECT_EQ(d.Cmd_OK.LastPicture(), torvane::Picture::Pressed);
+  EXPECT_TRUE(d.Cmd_OK.SpaceHeld());
+  MoveMouse(CentreOf(d.Cmd_OK.hWnd()));
+  EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateHighLightSelect);
+  EXPECT_EQ(d.Cmd_OK.LastPicture(), torvane::Picture::Pressed);
+  MoveMouse(ScreenPoint(d.hWnd(), 60, 340));
+  // The button's pointer watch tells it the pointer left.
+  wintest::Pump(10000, [&] { return d.Cmd_OK.FaceState() == torvane::StateSelected; });
+  EXPECT_EQ(d.Cmd_OK.FaceState(), torvane::StateSelected);
+  EXPECT_EQ(d.Cmd_OK.LastPicture(), torvane::Picture::Pressed);
+  EXPECT_TRUE(d.Loaded());
+  EXPECT_TRUE(ValueWrites().empty());
+  wintest::Key(VK_SPACE, false);
+  wintest::Pump(3000, [&] { return !d.Loaded(); });
+  EXPECT_FALSE(d.Loaded());
+  const auto writes = ValueWrites();
+  ASSERT_EQ(writes.size(), 1U);
+  EXPECT_EQ(writes[0].value, L" 3");
 }
 
 // What the system may refuse the dialog: its pictures (every image, or

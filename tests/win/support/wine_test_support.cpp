@@ -18,7 +18,11 @@ namespace wintest {
 
 namespace {
 int g_quitsPumped = 0;
+rt::Form* g_modal = nullptr;
 }  // namespace
+
+PumpsAsModal::PumpsAsModal(rt::Form& form) { g_modal = &form; }
+PumpsAsModal::~PumpsAsModal() { g_modal = nullptr; }
 
 void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
@@ -28,8 +32,12 @@ void Pump(DWORD milliseconds, const std::function<bool()>& done) {
   for (;;) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       g_quitsPumped += msg.message == WM_QUIT ? 1 : 0;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+      if (g_modal != nullptr) {
+        g_modal->DispatchModal(msg);
+      } else {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
     }
     if ((done && done()) || GetTickCount64() >= end) {
       return;
@@ -667,6 +675,46 @@ void ClickAt(POINT screen) {
   inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, inputs, sizeof(INPUT));
   PumpUntilHandled([&] { return !ours || g_mouse.ups > ups; });
+}
+
+namespace {
+
+// The key messages this thread took from its queue.
+HHOOK g_keyHook = nullptr;
+int g_keysTaken = 0;
+
+LRESULT CALLBACK NoteKey(int code, WPARAM key, LPARAM info) {
+  g_keysTaken += code == HC_ACTION ? 1 : 0;
+  return CallNextHookEx(g_keyHook, code, key, info);
+}
+
+}  // namespace
+
+void Key(WORD key, bool down) {
+  if (g_keyHook == nullptr) {
+    g_keyHook = SetWindowsHookExW(WH_KEYBOARD, NoteKey, nullptr, GetCurrentThreadId());
+  }
+  const HWND front = GetForegroundWindow();
+  const bool ours =
+      front != nullptr && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
+  const int before = g_keysTaken;
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof input);
+  PumpUntilHandled([&] { return !ours || g_keysTaken > before; });
+}
+
+void TypeKey(WORD key, WORD modifier) {
+  if (modifier != 0) {
+    Key(modifier, true);
+  }
+  Key(key, true);
+  Key(key, false);
+  if (modifier != 0) {
+    Key(modifier, false);
+  }
 }
 
 void MoveMouse(POINT screen) {

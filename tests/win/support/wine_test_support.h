@@ -28,6 +28,17 @@ namespace wintest {
 // `done` returns true.
 void Pump(DWORD milliseconds, const std::function<bool()>& done = {});
 
+// While one lives, Pump and every helper that pumps dispatch each message
+// as the form's modal loop does (Form::DispatchModal): Tab, Enter and Esc
+// reach the dialog manager.
+class PumpsAsModal {
+ public:
+  explicit PumpsAsModal(rt::Form& form);
+  ~PumpsAsModal();
+  PumpsAsModal(const PumpsAsModal&) = delete;
+  PumpsAsModal& operator=(const PumpsAsModal&) = delete;
+};
+
 // Pumps until `arrived` holds (the input sent reached the system's state)
 // and no input, posted or sent message and no repaint waits: what the input
 // caused has been handled. At most ten seconds.
@@ -163,6 +174,12 @@ bool PlaceCursor(POINT screen);
 // handled; the left button pressed or released where the pointer is.
 void ClickAt(POINT screen);
 void LeftButton(bool down);
+
+// A key pressed or released through the system's input queue, pumped until
+// this thread has taken it and what it caused is handled; a key typed is
+// both, with `modifier` (VK_SHIFT, VK_MENU) held around it when given.
+void Key(WORD key, bool down);
+void TypeKey(WORD key, WORD modifier = 0);
 
 // A bare form with a title bar, for tests that need a window of the runtime.
 class PlainForm : public rt::Form {
