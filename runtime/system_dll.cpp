@@ -37,6 +37,16 @@ HMODULE LoadFromSystemFolderPath(const wchar_t* name) {
   return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+// comctl32 is taken from the side-by-side store by the manifest's
+// redirection, which comes before any folder is searched; the full path in
+// the system folder would bypass it and give version 5.
+HMODULE LoadSideBySideDll(const wchar_t* name) {
+  if (SetDefaultDllDirectoriesOfSystem() == nullptr) {
+    return LoadLibraryW(name);
+  }
+  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 struct OleaccFunctions {
   decltype(&::CreateStdAccessibleObject) CreateStdAccessibleObject = nullptr;
   decltype(&::LresultFromObject) LresultFromObject = nullptr;
@@ -58,13 +68,38 @@ const OleaccFunctions& Oleacc() {
   return functions;
 }
 
+struct Comctl32Functions {
+  decltype(&::SetWindowSubclass) SetWindowSubclass = nullptr;
+  decltype(&::RemoveWindowSubclass) RemoveWindowSubclass = nullptr;
+  decltype(&::DefSubclassProc) DefSubclassProc = nullptr;
+};
+
+const Comctl32Functions& Comctl32() {
+  static const Comctl32Functions functions = [] {
+    const HMODULE module = LoadSideBySideDll(L"comctl32.dll");
+    Comctl32Functions loaded;
+    loaded.SetWindowSubclass =
+        FunctionOf<decltype(loaded.SetWindowSubclass)>(module, "SetWindowSubclass");
+    loaded.RemoveWindowSubclass =
+        FunctionOf<decltype(loaded.RemoveWindowSubclass)>(module, "RemoveWindowSubclass");
+    loaded.DefSubclassProc = FunctionOf<decltype(loaded.DefSubclassProc)>(module, "DefSubclassProc");
+    return loaded;
+  }();
+  return functions;
+}
+
 constexpr HRESULT kNoDll = HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
 
 }  // namespace
 
 bool RestrictDllSearchToSystemFolder() {
   const auto restrict = SetDefaultDllDirectoriesOfSystem();
-  return restrict != nullptr && restrict(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
+  const bool restricted = restrict != nullptr && restrict(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
+  // Wine's uxtheme delay-loads msimg32.dll by name on a path that ignores
+  // the restriction (its own DLLs' delay loads); loaded here from the
+  // system folder, it is found already loaded.
+  LoadSystemDll(L"msimg32.dll");
+  return restricted;
 }
 
 HMODULE LoadSystemDll(const wchar_t* name) {
@@ -92,4 +127,25 @@ HRESULT AccessibleObjectFromWindow(HWND window, DWORD object, REFIID iid, void**
 }
 
 }  // namespace oleacc
+
+namespace comctl32 {
+
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+  const auto function = Comctl32().SetWindowSubclass;
+  return function != nullptr ? function(window, procedure, id, data) : FALSE;
+}
+
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id) {
+  const auto function = Comctl32().RemoveWindowSubclass;
+  return function != nullptr ? function(window, procedure, id) : FALSE;
+}
+
+// Without comctl32 no window is subclassed, so nothing reaches this.
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto function = Comctl32().DefSubclassProc;
+  return function != nullptr ? function(window, message, wParam, lParam)
+                             : DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace comctl32
 }  // namespace rt

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks a built Windows executable from its PE headers: ASLR with high
 entropy (DYNAMIC_BASE, HIGH_ENTROPY_VA), DEP (NX_COMPAT), no section both
-writable and executable, static imports of known DLLs only (and comctl32,
-which the manifest takes from the side-by-side store), no delay-load
-imports, a load configuration's DependentLoadFlags restricted to the system
+writable and executable, static imports of known DLLs only (not even
+comctl32, whose start before the program's first line loads uxtheme.dll
+from the program's folder), no delay-load imports, a load configuration's DependentLoadFlags restricted to the system
 folder where there is one, no debug sections left in it, and no time stamp
 in its header (the same sources give the same bytes).
 
@@ -26,8 +26,6 @@ SCN_MEM_WRITE = 0x80000000
 LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x0800
 # Data directory entries.
 IMPORT, LOAD_CONFIG, DELAY_IMPORT = 1, 10, 13
-# The one DLL beyond the known ones: the manifest's side-by-side assembly.
-SIDE_BY_SIDE = {"comctl32.dll"}
 
 
 class Pe:
@@ -124,8 +122,8 @@ def checks(pe, known):
     yield not both, "no section both writable and executable%s" % (
         ": " + ", ".join(both) if both else "")
     imports = pe.imports()
-    foreign = [name for name in imports if name.lower() not in known | SIDE_BY_SIDE]
-    yield imports and not foreign, "imports only known DLLs and comctl32: %s%s" % (
+    foreign = [name for name in imports if name.lower() not in known]
+    yield imports and not foreign, "imports only known DLLs: %s%s" % (
         ", ".join(imports), "; not known: " + ", ".join(foreign) if foreign else "")
     delayed = pe.delay_imports()
     yield not delayed, "no delay-load imports%s" % (": " + ", ".join(delayed) if delayed else "")
