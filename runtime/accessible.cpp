@@ -114,7 +114,7 @@ class AccessibleObject final : public IAccessible {
     const auto index = static_cast<std::size_t>(child.lVal - 1);
     if (index < windows.size()) {
       return oleacc::AccessibleObjectFromWindow(windows[index], static_cast<DWORD>(OBJID_WINDOW),
-                                        __uuidof(IDispatch), reinterpret_cast<void**>(out));
+                                                __uuidof(IDispatch), reinterpret_cast<void**>(out));
     }
     return index < windows.size() + Parts().size() ? S_FALSE : E_INVALIDARG;
   }

@@ -57,8 +57,8 @@ const OleaccFunctions& Oleacc() {
   static const OleaccFunctions functions = [] {
     const HMODULE module = LoadSystemDll(L"oleacc.dll");
     OleaccFunctions loaded;
-    loaded.CreateStdAccessibleObject = FunctionOf<decltype(loaded.CreateStdAccessibleObject)>(
-        module, "CreateStdAccessibleObject");
+    loaded.CreateStdAccessibleObject =
+        FunctionOf<decltype(loaded.CreateStdAccessibleObject)>(module, "CreateStdAccessibleObject");
     loaded.LresultFromObject =
         FunctionOf<decltype(loaded.LresultFromObject)>(module, "LresultFromObject");
     loaded.AccessibleObjectFromWindow = FunctionOf<decltype(loaded.AccessibleObjectFromWindow)>(
@@ -82,7 +82,8 @@ const Comctl32Functions& Comctl32() {
         FunctionOf<decltype(loaded.SetWindowSubclass)>(module, "SetWindowSubclass");
     loaded.RemoveWindowSubclass =
         FunctionOf<decltype(loaded.RemoveWindowSubclass)>(module, "RemoveWindowSubclass");
-    loaded.DefSubclassProc = FunctionOf<decltype(loaded.DefSubclassProc)>(module, "DefSubclassProc");
+    loaded.DefSubclassProc =
+        FunctionOf<decltype(loaded.DefSubclassProc)>(module, "DefSubclassProc");
     return loaded;
   }();
   return functions;
@@ -94,7 +95,7 @@ constexpr HRESULT kNoDll = HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
 
 bool RestrictDllSearchToSystemFolder() {
   const auto restrict = SetDefaultDllDirectoriesOfSystem();
-  const bool restricted = restrict != nullptr && restrict(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
+  const bool restricted = restrict != nullptr&& restrict(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
   // Wine's uxtheme delay-loads msimg32.dll by name on a path that ignores
   // the restriction (its own DLLs' delay loads); loaded here from the
   // system folder, it is found already loaded.
