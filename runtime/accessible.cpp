@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runtime/system_dll.h"
+
 namespace rt {
 namespace {
 
@@ -111,8 +113,8 @@ class AccessibleObject final : public IAccessible {
     }
     const auto index = static_cast<std::size_t>(child.lVal - 1);
     if (index < windows.size()) {
-      return AccessibleObjectFromWindow(windows[index], static_cast<DWORD>(OBJID_WINDOW),
-                                        __uuidof(IDispatch), reinterpret_cast<void**>(out));
+      return oleacc::AccessibleObjectFromWindow(windows[index], static_cast<DWORD>(OBJID_WINDOW),
+                                                __uuidof(IDispatch), reinterpret_cast<void**>(out));
     }
     return index < windows.size() + Parts().size() ? S_FALSE : E_INVALIDARG;
   }
@@ -282,8 +284,8 @@ std::optional<LRESULT> AccessibleAnswer::Answer(HWND window, WPARAM wParam, LPAR
     IAccessible* standard = nullptr;
     // The interface's GUID from the header, not the import library's
     // IID_IAccessible (which mingw-w64 links as a thunk, not the GUID).
-    if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&standard)))) {
+    if (FAILED(oleacc::CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                                 reinterpret_cast<void**>(&standard)))) {
       return std::nullopt;
     }
     if (object_ != nullptr) {
@@ -292,7 +294,7 @@ std::optional<LRESULT> AccessibleAnswer::Answer(HWND window, WPARAM wParam, LPAR
     }
     object_ = new AccessibleObject(window, standard, &source_);
   }
-  return LresultFromObject(__uuidof(IAccessible), wParam, object_);
+  return oleacc::LresultFromObject(__uuidof(IAccessible), wParam, object_);
 }
 
 void NotifyAccessible(DWORD event, HWND window) {

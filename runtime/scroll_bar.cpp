@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "runtime/system_dll.h"
 #include "runtime/window_dpi.h"
 
 namespace rt {
@@ -18,7 +19,7 @@ ScrollBar::~ScrollBar() {
   // The window may have gone with its parent already, its handle reused.
   if (hwnd_ != nullptr && IsWindow(hwnd_) && GetPropW(hwnd_, kOwnerProperty) == this) {
     RemovePropW(hwnd_, kOwnerProperty);
-    RemoveWindowSubclass(hwnd_, Subclass, 1);
+    comctl32::RemoveWindowSubclass(hwnd_, Subclass, 1);
     DestroyWindow(hwnd_);
   }
 }
@@ -33,7 +34,7 @@ bool ScrollBar::Create(HWND parent, double left, double top, double width, doubl
     return false;
   }
   SetPropW(hwnd_, kOwnerProperty, this);
-  SetWindowSubclass(hwnd_, Subclass, 1, reinterpret_cast<DWORD_PTR>(this));
+  comctl32::SetWindowSubclass(hwnd_, Subclass, 1, reinterpret_cast<DWORD_PTR>(this));
   ShowPosition();
   return true;
 }
@@ -47,9 +48,9 @@ LRESULT CALLBACK ScrollBar::Subclass(HWND window, UINT message, WPARAM wParam, L
       return *answer;
     }
   } else if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, Subclass, id);
+    comctl32::RemoveWindowSubclass(window, Subclass, id);
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return comctl32::DefSubclassProc(window, message, wParam, lParam);
 }
 
 std::optional<std::wstring> ScrollBar::AccessibleName() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/owned.h"
+#include "runtime/system_dll.h"
 
 namespace rt {
 namespace {
@@ -14,7 +15,7 @@ template <typename Function>
 Function Lookup(const wchar_t* module, const char* name) {
   HMODULE loaded = GetModuleHandleW(module);
   if (loaded == nullptr) {
-    loaded = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    loaded = LoadSystemDll(module);
   }
   if (loaded == nullptr) {
     return nullptr;
