@@ -163,6 +163,7 @@ def set_summary_dates(path, unix_time):
 def build(path, wxs, icon, program, version, publisher, address, wixl="wixl", msibuild="msibuild"):
     """Builds the package at path from the program (a file named
     Torvane.scr in a folder wixl may work in)."""
+    path, wxs, icon = os.path.abspath(path), os.path.abspath(wxs), os.path.abspath(icon)
     folder = os.path.dirname(os.path.abspath(program))
     product, package = codes(wxs, version)
     size_kb = (os.path.getsize(program) + 1023) // 1024
@@ -176,7 +177,7 @@ def build(path, wxs, icon, program, version, publisher, address, wixl="wixl", ms
     for name, value in sorted(defines.items()):
         command += ["-D", "%s=%s" % (name, value)]
     env = dict(os.environ, TZ="UTC")
-    subprocess.run(command + [os.path.abspath(wxs)], cwd=folder, env=env, check=True)
+    subprocess.run(command + [wxs], cwd=folder, env=env, check=True)
 
     with open(os.path.join(folder, "_ForceCodepage.idt"), "wb") as f:
         f.write(b"\r\n\r\n%s\t_ForceCodepage\r\n" % CODEPAGE.encode("ascii"))

@@ -111,13 +111,15 @@ def check_links(t):
             "missing %s" % missing)
 
 
-def run_unpacked(t, folder):
+def run_unpacked(t, folder, logs=None, what="the unpacked Torvane.scr"):
+    """Torvane.scr in folder (its error output into logs, by default there)
+    run with /s: it covers the screen, drifts and ends at one click."""
     r = t.results
     if not r.check("desktop window shows", t.start_backdrop()):
         return
-    saver = t.start_saver("/s", folder=folder, relay=False)
+    saver = t.start_saver("/s", folder=folder, relay=False, logs=logs)
     window = t.wait_window(h.SAVER_TITLE, saver)
-    if not r.check("the unpacked Torvane.scr /s starts the saver", window is not None):
+    if not r.check("%s /s starts the saver" % what, window is not None):
         saver.stop()
         return
     geometry = t.geometry(window)
