@@ -1,5 +1,6 @@
 """The release package as a user gets it: Torvane-VERSION-win64.zip and its
-checksum file from the build, its list of files, what each holds (the
+checksum file from the build (and the installer package beside it, which
+test_installer.py installs), its list of files, what each holds (the
 built program, the Japanese guide as a file Notepad reads, the licence),
 the guide's links, and the unpacked Torvane.scr run with /s and ended by
 one click."""
@@ -57,6 +58,12 @@ def check_package(t, version):
     listed = read(checksum).decode("ascii") if os.path.exists(checksum) else None
     r.check("%s.sha256 holds the zip's SHA-256 as sha256sum writes it" % name,
             listed == "%s  %s\n" % (digest, name), "%r, zip %s" % (listed, digest))
+
+    installer = "Torvane-%s-win64.msi" % version
+    msi = os.path.join(t.build_dir, installer)
+    listed = read(msi + ".sha256").decode("ascii") if os.path.exists(msi + ".sha256") else None
+    r.check("beside it %s, and %s.sha256 holds its SHA-256" % (installer, installer), os.path.exists(msi)
+            and listed == "%s  %s\n" % (hashlib.sha256(read(msi)).hexdigest(), installer), "%r" % listed)
 
     with zipfile.ZipFile(path) as archive:
         infos = archive.infolist()
