@@ -84,8 +84,9 @@ def product_key(t, product):
 
 
 class Installer:
-    def __init__(self, t):
-        self.t = t
+    """msiexec, timed."""
+
+    def __init__(self):
         self.times = []
 
     def msiexec(self, *args):
@@ -125,7 +126,7 @@ def body(t):
                    and os.path.exists(older_msi), made.stderr[-500:]):
         return
 
-    m = Installer(t)
+    m = Installer()
     code = m.msiexec("/i", h.windows_path(older_msi), "/qn")
     r.check("%s installs silently (exit 0), its Torvane.scr into system32" % older,
             code == 0 and h.read_file(installed) == built + b"older build", "exit code %s" % code)

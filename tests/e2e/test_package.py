@@ -10,6 +10,7 @@ one click."""
 import hashlib
 import os
 import re
+import subprocess
 import zipfile
 
 import harness as h
@@ -64,6 +65,9 @@ def check_package(t, version):
     listed = read(msi + ".sha256").decode("ascii") if os.path.exists(msi + ".sha256") else None
     r.check("beside it %s, and %s.sha256 holds its SHA-256" % (installer, installer), os.path.exists(msi)
             and listed == "%s  %s\n" % (hashlib.sha256(read(msi)).hexdigest(), installer), "%r" % listed)
+    if os.path.exists(msi):
+        files = subprocess.run(["msiextract", "-l", msi], capture_output=True, text=True).stdout.split()
+        r.check("the installer holds Torvane.scr and nothing else", files == ["Torvane.scr"], "%s" % files)
 
     with zipfile.ZipFile(path) as archive:
         infos = archive.infolist()
