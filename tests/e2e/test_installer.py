@@ -6,9 +6,8 @@ publisher, links, size and icon where Wine keeps them; the installed
 Torvane.scr run with /s and /c; the same package again; a repair that
 brings back the deleted program; the older version refused over the newer,
 silently and with its Japanese message; the uninstall, which takes the file
-and the entry and leaves the user's settings file."""
-
-# code pages: 932
+and the entry and leaves the user's settings file. Under both code pages:
+the package's texts are in code page 932 whatever the system's."""
 
 import os
 import re
