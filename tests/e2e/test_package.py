@@ -68,6 +68,15 @@ def check_package(t, version):
     if os.path.exists(msi):
         files = subprocess.run(["msiextract", "-l", msi], capture_output=True, text=True).stdout.split()
         r.check("the installer holds Torvane.scr and nothing else", files == ["Torvane.scr"], "%s" % files)
+        # The guide quotes the start of the installer's refusal of an older version.
+        conditions = subprocess.run(["msiinfo", "export", msi, "LaunchCondition"], capture_output=True,
+                                    text=True).stdout.splitlines()[3:]
+        refusal = conditions[0].split("\t")[1] if conditions else ""
+        with open(os.path.join(SOURCE_DIR, "docs", "guide-ja.md"), encoding="utf-8") as f:
+            quoted = re.search(r"「([^」]*)……」と表示され", f.read())
+        r.check("the guide quotes the installer's message for an older version as the package has it",
+                quoted is not None and len(quoted.group(1)) > 20 and refusal.startswith(quoted.group(1)),
+                "%r / %r" % (quoted and quoted.group(1), refusal[:60]))
 
     with zipfile.ZipFile(path) as archive:
         infos = archive.infolist()
