@@ -14,6 +14,8 @@ What wixl 0.101 does not do, and what is done here instead:
   one before wixl packs it, read in UTC.
 - The file's version is not read from the program: it is set from its
   version resource, and the hash kept for unversioned files is dropped.
+- An action that sets a property gets type 2099 (51 with "no
+  impersonation"): msibuild sets 51.
 
 Product and package code are derived from the upgrade code and the version,
 so the same sources give the same bytes and each version its own codes.
@@ -187,6 +189,9 @@ def build(path, wxs, icon, program, version, publisher, address, wixl="wixl", ms
         % (sql_text(DOWNGRADE_MESSAGE), _STAND_INS["DowngradeMessage"]),
         "UPDATE `File` SET `Version` = '%s' WHERE `File` = 'Torvane.scr'" % file_version(program),
         "DELETE FROM `MsiFileHash` WHERE `File_` = 'Torvane.scr'",
+        # wixl adds "no impersonation" (2048), which only a deferred action
+        # may carry, to an action that sets a property: 51 is what it is.
+        "UPDATE `CustomAction` SET `Type` = 51 WHERE `Type` = 2099",
     ]
     command = [msibuild, path, "-i", "_ForceCodepage.idt"]
     for query in queries:

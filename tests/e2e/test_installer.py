@@ -3,8 +3,10 @@ one prefix: an older version (the same program under another version, made
 by the package step) installed silently and then the build's package over
 it (one entry, the new file in system32); the entry's name, version,
 publisher, links, size and icon where Wine keeps them; the installed
-Torvane.scr run with /s and /c; the same package again; a repair that
-brings back the deleted program; the older version refused over the newer,
+Torvane.scr run with /s and /c; the same package again, which repairs:
+it brings back the deleted program; a repair asked for on the command line
+(what /f means), which the package's own repair leaves as asked; the older
+version refused over the newer,
 silently and with its Japanese message; the uninstall, which takes the file
 and the entry and leaves the user's settings file. Under both code pages:
 the package's texts are in code page 932 whatever the system's."""
@@ -88,12 +90,25 @@ class Installer:
     def __init__(self):
         self.times = []
 
-    def msiexec(self, *args):
-        """Runs msiexec to its end; returns its exit code."""
+    def msiexec(self, *args, log=None):
+        """Runs msiexec to its end; returns its exit code. With log (a file
+        name), Wine's verbose log of the run goes there."""
+        if log is not None:
+            args += ("/l*v", h.windows_path(log))
         start = time.monotonic()
         done = subprocess.run(["wine", "msiexec"] + list(args), capture_output=True, timeout=120)
         self.times.append(time.monotonic() - start)
         return done.returncode
+
+
+def logged_properties(log):
+    """The properties as a run ended with them, from the list at the end of
+    Wine's verbose log: {name: value}; {} without a log."""
+    if not os.path.exists(log):
+        return {}
+    with open(log, "rb") as f:
+        text = f.read().decode("utf-8", "replace")
+    return dict(re.findall(r"^Property\(S\): (\w+) = (.*?)\r?$", text, re.M))
 
 
 def body(t):
@@ -129,7 +144,8 @@ def body(t):
     code = m.msiexec("/i", h.windows_path(older_msi), "/qn")
     r.check("%s installs silently (exit 0), its Torvane.scr into system32" % older,
             code == 0 and h.read_file(installed) == built + b"older build", "exit code %s" % code)
-    code = m.msiexec("/i", h.windows_path(current_msi), "/qn")
+    upgrade_log = os.path.join(logs, "upgrade.log")
+    code = m.msiexec("/i", h.windows_path(current_msi), "/qn", log=upgrade_log)
     found = entries(t)
     r.check("%s installs over it silently: exit 0, the new Torvane.scr in system32, one entry" % version,
             code == 0 and h.read_file(installed) == built and len(found) == 1,
@@ -138,26 +154,26 @@ def body(t):
 
     run_installed(t, system32, logs)
 
-    code = m.msiexec("/i", h.windows_path(current_msi), "/qn")
-    r.check("the same package again: exit 0, one entry, the file as it was",
-            code == 0 and len(entries(t)) == 1 and h.read_file(installed) == built, "exit code %s" % code)
-    os.remove(installed)
-    # Wine's msiexec fails a repair asked for with /fa; these properties are what it means.
-    code = m.msiexec("/i", h.windows_path(current_msi), "REINSTALL=ALL", "REINSTALLMODE=vamus", "/qn")
-    r.check("a repair brings back the deleted Torvane.scr", code == 0 and h.read_file(installed) == built,
-            "exit code %s" % code)
+    check_repair(t, m, current_msi, installed, built, upgrade_log)
 
     check_downgrade(t, m, older_msi, older, version, installed, built)
 
     settings = os.path.join(h.user_app_data(), "Torvane", "Torvane.ini")
     kept = h.read_file(settings)
-    code = m.msiexec("/x", h.windows_path(current_msi), "/qn")
+    uninstall_log = os.path.join(logs, "uninstall.log")
+    code = m.msiexec("/x", h.windows_path(current_msi), "/qn", log=uninstall_log)
     product = msi_package.codes(wxs, version)[0]
     r.check("the uninstall (exit 0) removes Torvane.scr, the entry and the installer's product key",
             code == 0 and not os.path.exists(installed) and not entries(t)
             and product_key(t, product) is None, "exit code %s" % code)
     r.check("it leaves the user's %APPDATA%\\Torvane\\Torvane.ini as it was",
             kept is not None and h.read_file(settings) == kept)
+    logged = {name: logged_properties(log) for name, log in (("upgrade", upgrade_log),
+                                                              ("uninstall", uninstall_log))}
+    r.check("neither the upgrade nor the uninstall (REMOVE=ALL) is made a repair: no REINSTALL in their logs",
+            all(values and "REINSTALL" not in values for values in logged.values())
+            and logged["uninstall"].get("REMOVE") == "ALL",
+            "%s" % {name: (values.get("REINSTALL"), values.get("REMOVE")) for name, values in logged.items()})
     r.note("msiexec took %s s" % ", ".join("%.2f" % s for s in m.times))
 
 
@@ -211,6 +227,38 @@ def run_installed(t, system32, logs):
     r.check("it reads %APPDATA%\\Torvane\\Torvane.ini, and Cancel ends it with exit status 0",
             shown and code == 0 and bool(reads), "exit code %s, %d calls naming the file" % (code, len(reads)))
     d.saver.stop()
+
+
+def check_repair(t, m, msi, installed, built, upgrade_log):
+    """The same package again repairs the installed product: the plain
+    command an administrator runs, with nothing asked for, brings back a
+    deleted Torvane.scr. Wine's msiexec would bring it back even without
+    REINSTALL, which Windows' needs, so its log shows that the package sets
+    it. A repair asked for on the command line keeps the mode it asked for
+    (Wine fails /fa; these properties are what it means)."""
+    r = t.results
+    logs = os.path.dirname(upgrade_log)
+    again_log = os.path.join(logs, "again.log")
+    code = m.msiexec("/i", h.windows_path(msi), "/qn", log=again_log)
+    r.check("the same package again: exit 0, one entry, the file as it was",
+            code == 0 and len(entries(t)) == 1 and h.read_file(installed) == built, "exit code %s" % code)
+    values = logged_properties(again_log)
+    r.check("it reinstalls the installed product: REINSTALL=ALL, REINSTALLMODE=emus (Wine's log)",
+            values.get("REINSTALL") == "ALL" and values.get("REINSTALLMODE") == "emus",
+            "REINSTALL=%r REINSTALLMODE=%r" % (values.get("REINSTALL"), values.get("REINSTALLMODE")))
+
+    os.remove(installed)
+    code = m.msiexec("/i", h.windows_path(msi), "/qn")
+    r.check("after Torvane.scr was deleted, the same package again (/i, /qn, nothing else) brings it back",
+            code == 0 and h.read_file(installed) == built and len(entries(t)) == 1, "exit code %s" % code)
+
+    os.remove(installed)
+    asked_log = os.path.join(logs, "asked.log")
+    code = m.msiexec("/i", h.windows_path(msi), "REINSTALL=ALL", "REINSTALLMODE=vamus", "/qn", log=asked_log)
+    mode = logged_properties(asked_log).get("REINSTALLMODE")
+    r.check("a repair asked for (REINSTALL=ALL REINSTALLMODE=vamus) brings it back too, in the mode it asked for",
+            code == 0 and h.read_file(installed) == built and mode == "vamus",
+            "exit code %s, REINSTALLMODE=%r" % (code, mode))
 
 
 def check_downgrade(t, m, older_msi, older, version, installed, built):

@@ -68,6 +68,13 @@ def check_package(t, version):
     if os.path.exists(msi):
         files = subprocess.run(["msiextract", "-l", msi], capture_output=True, text=True).stdout.split()
         r.check("the installer holds Torvane.scr and nothing else", files == ["Torvane.scr"], "%s" % files)
+        # Its only custom actions set properties (type 51): the same version
+        # again repairs, and no code of ours runs inside the installer.
+        actions = subprocess.run(["msiinfo", "export", msi, "CustomAction"], capture_output=True,
+                                 text=True).stdout.splitlines()[3:]
+        rows = sorted(tuple(row.split("\t")[1:4]) for row in actions)
+        r.check("its custom actions only set REINSTALL=ALL and REINSTALLMODE=emus (type 51)",
+                rows == [("51", "REINSTALL", "ALL"), ("51", "REINSTALLMODE", "emus")], "%s" % rows)
         # The guide quotes the start of the installer's refusal of an older version.
         conditions = subprocess.run(["msiinfo", "export", msi, "LaunchCondition"], capture_output=True,
                                     text=True).stdout.splitlines()[3:]
