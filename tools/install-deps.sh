@@ -9,6 +9,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   xvfb xserver-xephyr xauth x11-utils xdotool imagemagick
   locales fonts-ipafont-gothic fonts-wine python3 python3-pil
+  wixl msitools osslsigncode openssl
 )
 missing=()
 for p in "${packages[@]}"; do

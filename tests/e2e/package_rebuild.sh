@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the release package again in a fresh build tree at another path and
-# compares it byte for byte with the given build's: the same sources must
-# give the same package wherever and whenever they are built.
+# compares it byte for byte with the given build's: the zip, the installer
+# package and their checksum files. The same sources must give the same
+# package wherever and whenever they are built.
 #   package_rebuild.sh SOURCE_DIR BUILD_DIR [CMAKE CONFIGURE ARGS...]
 set -uo pipefail
 source=$1 build=$2
@@ -20,8 +21,10 @@ echo "second build of the package took $(($(date +%s) - start)) s"
 status=0
 shopt -s nullglob
 packages=("$build"/Torvane-*-win64.zip)
+installers=("$build"/Torvane-*-win64.msi)
 [ ${#packages[@]} -eq 1 ] || { echo "expected one package in $build, found ${#packages[@]}"; exit 1; }
-for file in "${packages[0]}" "${packages[0]}.sha256"; do
+[ ${#installers[@]} -eq 1 ] || { echo "expected one installer in $build, found ${#installers[@]}"; exit 1; }
+for file in "${packages[0]}" "${packages[0]}.sha256" "${installers[0]}" "${installers[0]}.sha256"; do
   name=$(basename "$file")
   if cmp "$file" "$work/build/$name"; then
     echo "PASS  $name: the same bytes from both builds"

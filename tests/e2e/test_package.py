@@ -1,5 +1,6 @@
 """The release package as a user gets it: Torvane-VERSION-win64.zip and its
-checksum file from the build, its list of files, what each holds (the
+checksum file from the build (and the installer package beside it, which
+test_installer.py installs), its list of files, what each holds (the
 built program, the Japanese guide as a file Notepad reads, the licence),
 the guide's links, and the unpacked Torvane.scr run with /s and ended by
 one click."""
@@ -9,6 +10,7 @@ one click."""
 import hashlib
 import os
 import re
+import subprocess
 import zipfile
 
 import harness as h
@@ -57,6 +59,31 @@ def check_package(t, version):
     listed = read(checksum).decode("ascii") if os.path.exists(checksum) else None
     r.check("%s.sha256 holds the zip's SHA-256 as sha256sum writes it" % name,
             listed == "%s  %s\n" % (digest, name), "%r, zip %s" % (listed, digest))
+
+    installer = "Torvane-%s-win64.msi" % version
+    msi = os.path.join(t.build_dir, installer)
+    listed = read(msi + ".sha256").decode("ascii") if os.path.exists(msi + ".sha256") else None
+    r.check("beside it %s, and %s.sha256 holds its SHA-256" % (installer, installer), os.path.exists(msi)
+            and listed == "%s  %s\n" % (hashlib.sha256(read(msi)).hexdigest(), installer), "%r" % listed)
+    if os.path.exists(msi):
+        files = subprocess.run(["msiextract", "-l", msi], capture_output=True, text=True).stdout.split()
+        r.check("the installer holds Torvane.scr and nothing else", files == ["Torvane.scr"], "%s" % files)
+        # Its only custom actions set properties (type 51): the same version
+        # again repairs, and no code of ours runs inside the installer.
+        actions = subprocess.run(["msiinfo", "export", msi, "CustomAction"], capture_output=True,
+                                 text=True).stdout.splitlines()[3:]
+        rows = sorted(tuple(row.split("\t")[1:4]) for row in actions)
+        r.check("its custom actions only set REINSTALL=ALL and REINSTALLMODE=emus (type 51)",
+                rows == [("51", "REINSTALL", "ALL"), ("51", "REINSTALLMODE", "emus")], "%s" % rows)
+        # The guide quotes the start of the installer's refusal of an older version.
+        conditions = subprocess.run(["msiinfo", "export", msi, "LaunchCondition"], capture_output=True,
+                                    text=True).stdout.splitlines()[3:]
+        refusal = conditions[0].split("\t")[1] if conditions else ""
+        with open(os.path.join(SOURCE_DIR, "docs", "guide-ja.md"), encoding="utf-8") as f:
+            quoted = re.search(r"「([^」]*)……」と表示され", f.read())
+        r.check("the guide quotes the installer's message for an older version as the package has it",
+                quoted is not None and len(quoted.group(1)) > 20 and refusal.startswith(quoted.group(1)),
+                "%r / %r" % (quoted and quoted.group(1), refusal[:60]))
 
     with zipfile.ZipFile(path) as archive:
         infos = archive.infolist()
@@ -111,13 +138,15 @@ def check_links(t):
             "missing %s" % missing)
 
 
-def run_unpacked(t, folder):
+def run_unpacked(t, folder, logs=None, what="the unpacked Torvane.scr"):
+    """Torvane.scr in folder (its error output into logs, by default there)
+    run with /s: it covers the screen, drifts and ends at one click."""
     r = t.results
     if not r.check("desktop window shows", t.start_backdrop()):
         return
-    saver = t.start_saver("/s", folder=folder, relay=False)
+    saver = t.start_saver("/s", folder=folder, relay=False, logs=logs)
     window = t.wait_window(h.SAVER_TITLE, saver)
-    if not r.check("the unpacked Torvane.scr /s starts the saver", window is not None):
+    if not r.check("%s /s starts the saver" % what, window is not None):
         saver.stop()
         return
     geometry = t.geometry(window)
