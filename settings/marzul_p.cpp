@@ -294,7 +294,7 @@ void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
 
 void Marzul_P::Timer1_Timer() {
   const torvane::PixelRect master{0, 0, Master.Image().Width(), Master.Image().Height()};
-  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, *Start_.ZoomPercent);
+  rt::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, *Start_.ZoomPercent);
 }
 
 void Marzul_P::VS_Den_Change() {

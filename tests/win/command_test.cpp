@@ -37,7 +37,7 @@ std::string Hex(std::uint32_t c) {
 }
 
 Pixels SkinPixels(Picture p) {
-  HBITMAP skin = torvane::LoadFaceBitmap(p);
+  HBITMAP skin = rt::LoadFaceBitmap(p);
   Pixels pixels = OfBitmap(skin);
   DeleteObject(skin);
   return pixels;
@@ -237,7 +237,7 @@ TEST_F(CommandTest, SkinSizedFaceReproducesEachSkinsFrameAroundTheGradient) {
 // Copies the skin's pieces, given in pixels as they must land, into a
 // reference picture of the face's size.
 Pixels ReferenceFrame(Picture picture, int width, int height) {
-  HBITMAP skin = torvane::LoadFaceBitmap(picture);
+  HBITMAP skin = rt::LoadFaceBitmap(picture);
   HDC skinDc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldSkin = SelectObject(skinDc, skin);
   rt::PersistentImage reference;

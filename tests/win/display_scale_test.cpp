@@ -349,7 +349,7 @@ TEST_F(ScaledDialog, BothButtonsShowTheirWholeFaceInEveryState) {
       SCOPED_TRACE(rt::Narrow(state.name));
       EXPECT_NEAR(face.Width, 89 * Scale(), 0.5);
       EXPECT_NEAR(face.Height, 25 * Scale(), 0.5);
-      HBITMAP bitmap = torvane::LoadFaceBitmap(state.picture, rt::Screen::Dpi());
+      HBITMAP bitmap = rt::LoadFaceBitmap(state.picture, rt::Screen::Dpi());
       ASSERT_NE(bitmap, nullptr);
       const Pixels skin = wintest::OfBitmap(bitmap);
       DeleteObject(bitmap);
@@ -529,7 +529,7 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
     EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0))),
               there(32));
     EXPECT_EQ(IconWidth(d.lbl_URL.MouseIcon()), there(32));
-    HBITMAP skin = torvane::LoadFaceBitmap(Picture::Normal, other);
+    HBITMAP skin = rt::LoadFaceBitmap(Picture::Normal, other);
     const Pixels normal = wintest::OfBitmap(skin);
     DeleteObject(skin);
     const Pixels cancel = wintest::OfWindow(d.Cmd_Can.hWnd());

@@ -171,7 +171,7 @@ struct StoredBitmap {
 
 template <torvane::Picture face>
 Bitmap LoadSkin(HMODULE m, int dpi) {
-  return Bitmap(torvane::LoadFaceBitmap(m, face, dpi));
+  return Bitmap(rt::LoadFaceBitmap(m, face, dpi));
 }
 Bitmap LoadSample(HMODULE m, int dpi) { return Bitmap(rt::LoadSampleBitmap(m, dpi)); }
 Bitmap LoadPreview(HMODULE m, int dpi) { return Bitmap(rt::LoadPreviewBitmap(m, dpi)); }
