@@ -27,7 +27,7 @@ std::shared_ptr<const Skins> Skins::For(int dpi) {
 
 Skins::Skins(int dpi) : dpi_(dpi) {
   for (std::size_t i = 0; i < torvane::kFaces.size(); ++i) {
-    bitmaps_[i].Reset(LoadDrawnBitmap(Stored(torvane::kFaces[i]), dpi));
+    bitmaps_[i] = LoadDrawnBitmap(Stored(torvane::kFaces[i]), dpi);
   }
 }
 
@@ -37,12 +37,12 @@ HBITMAP Skins::Of(torvane::Picture picture) const {
                          : nullptr;
 }
 
-HBITMAP LoadFaceBitmap(HMODULE module, torvane::Picture picture, int dpi) {
+OwnedBitmap LoadFaceBitmap(HMODULE module, torvane::Picture picture, int dpi) {
   const torvane::Face* face = torvane::FaceOf(picture);
-  return face != nullptr ? LoadDrawnBitmap(module, Stored(*face), dpi) : nullptr;
+  return face != nullptr ? LoadDrawnBitmap(module, Stored(*face), dpi) : OwnedBitmap();
 }
 
-HBITMAP LoadFaceBitmap(torvane::Picture picture, int dpi) {
+OwnedBitmap LoadFaceBitmap(torvane::Picture picture, int dpi) {
   return LoadFaceBitmap(GetModuleHandleW(nullptr), picture, dpi);
 }
 

@@ -31,9 +31,9 @@ class Skins {
   std::array<OwnedBitmap, torvane::kFaces.size()> bitmaps_;
 };
 
-// A fresh copy of one face drawn for `dpi`, which the caller owns; from
-// another module, for example Torvane.scr loaded as a data file.
-HBITMAP LoadFaceBitmap(HMODULE module, torvane::Picture picture, int dpi);
-HBITMAP LoadFaceBitmap(torvane::Picture picture, int dpi = torvane::kDesignDpi);
+// A fresh copy of one face drawn for `dpi`; from another module, for example Torvane.scr loaded as
+// a data file.
+OwnedBitmap LoadFaceBitmap(HMODULE module, torvane::Picture picture, int dpi);
+OwnedBitmap LoadFaceBitmap(torvane::Picture picture, int dpi = torvane::kDesignDpi);
 
 }  // namespace rt

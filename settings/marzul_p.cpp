@@ -24,7 +24,7 @@ constexpr int kHourglass = 11;
 
 // The design's 32 x 32 icon at DPI / 96.
 rt::OwnedIcon DialogIcon(int dpi) {
-  return rt::OwnedIcon(rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi)));
+  return rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi));
 }
 
 rt::FormDesign DialogDesign(int dpi) {
@@ -221,7 +221,7 @@ void Marzul_P::Form_Resize() {
 void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
   const torvane::DisplayScale to = rt::ScaleOf(hWnd());
   SetIcon(DialogIcon(to.Dpi));
-  const rt::OwnedCursor replaced = std::exchange(Hand, rt::OwnedCursor(rt::LoadHandCursor(to.Dpi)));
+  const rt::OwnedCursor replaced = std::exchange(Hand, rt::LoadHandCursor(to.Dpi));
   lbl_URL.SetMouseIcon(Hand.Get());
 
   Display.Move(360, 360, 4800, 3600);
@@ -258,7 +258,7 @@ void Marzul_P::PaintLightweight(HDC dc) {
 }
 
 void Marzul_P::LoadSamplePicture() {
-  const rt::OwnedBitmap sample(rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi));
+  const rt::OwnedBitmap sample = rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi);
   Master.SetPictureCopy(sample.Get());
 }
 
