@@ -46,6 +46,8 @@ void PictureBox::ShowImage(PersistentImage& next) {
 
 void PictureBox::ShowStill(PersistentImage& still) {
   image_.Swap(still);
+  // A picture of the old size would no longer fit what shows.
+  PersistentImage().Swap(picture_);
   Invalidate();
 }
 

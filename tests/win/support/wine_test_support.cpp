@@ -323,7 +323,9 @@ HBITMAP WINAPI RefusingDibSection(HDC dc, const BITMAPINFO* info, UINT usage, vo
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  return rt::RealSystem().CreateDIBSection(dc, info, usage, bits, section, offset);
+  HBITMAP made = rt::RealSystem().CreateDIBSection(dc, info, usage, bits, section, offset);
+  g_refusals->Granted.push_back(made);
+  return made;
 }
 
 HDC WINAPI RefusingMemoryDc(HDC like) {

@@ -217,7 +217,8 @@ struct Refusals {
   int ImagesGranted = 0;
   bool MemoryDcs = false;
   bool Timers = false;
-  int Refused = 0;  // calls refused so far
+  int Refused = 0;                 // calls refused so far
+  std::vector<HBITMAP> Granted{};  // every image made, in order
 };
 // Routes rt::System()'s CreateDIBSection, CreateCompatibleDC, SetTimer and
 // CreateWaitableTimerExW through stand-ins that refuse what `refusals` says.
