@@ -266,7 +266,7 @@ TEST(SaverModeChangeRefused, AMonitorWhoseFrameIsRefusedShowsItsSnapshotStillAnd
   EXPECT_NE(saver.Springs().PixelX, before) << "the springs stepped on";
   EXPECT_EQ(MisplacedPixels(box.Image(), 1024, 768), 0) << "a tick moved the still picture";
   int oldFrames = 0;
-  for (HBITMAP image : refusals.Granted) {
+  for (HBITMAP image : wintest::GrantedImages()) {
     BITMAP info{};
     if (GetObjectType(image) == OBJ_BITMAP && GetObjectW(image, sizeof info, &info) != 0 &&
         info.bmWidth == 1280) {
