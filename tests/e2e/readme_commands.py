@@ -23,7 +23,7 @@ NOT_RUN = {
     "tools/test-all.sh": "the test command itself, of which this test is a part (14 to 20 minutes)",
     "cmake --preset windows -G Ninja && cmake --build --preset windows":
         "the test command makes this very build before its windows tiers; again here it would cost "
-        "about 110 s of two cores (the package and tools/run-saver.sh below build Torvane.scr in the clone)",
+        "about 110 s of two cores (tools/run-saver.sh and the package build Torvane.scr alone in the clone)",
     "cmake --preset windows-clang -G Ninja && cmake --build --preset windows-clang":
         "the test command makes this build (about 30 s of two cores)",
     "ctest --preset windows -L win": WHOLE_BUILD,
