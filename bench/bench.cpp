@@ -20,6 +20,7 @@
 
 #include "bench/clock.h"
 #include "bench/display_state.h"
+#include "bench/layout_text.h"
 #include "bench/process_memory.h"
 #include "runtime/display_power.h"
 #include "runtime/monitors.h"
@@ -231,19 +232,6 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 // --- The steps of a run.
-
-std::string LayoutText(const std::vector<torvane::PixelRect>& monitors) {
-  std::string layout;
-  for (const torvane::PixelRect& monitor : monitors) {
-    if (!layout.empty()) {
-      layout += ',';
-    }
-    layout += std::to_string(monitor.Width);
-    layout += 'x';
-    layout += std::to_string(monitor.Height);
-  }
-  return layout;
-}
 
 struct StartUp {
   double StartToFrame = 0.0;
@@ -492,6 +480,6 @@ int main(int argc, char** argv) {
   const Steady steady = RunSteadily(options.SteadyMs);
   const DisplayOff off = RunWithDisplayOff(saver);
   const Blocks blocks = RunBlocks(saver, monitors, options);
-  PrintResult(LayoutText(monitors), before, startUp, steady, off, blocks);
+  PrintResult(measure::LayoutText(monitors), before, startUp, steady, off, blocks);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/layout_text.h"
 #include "runtime/monitors.h"
 #include "runtime/persistent_image.h"
 
@@ -266,14 +267,8 @@ int main(int argc, char** argv) {
   const std::vector<torvane::PixelRect> monitors = rt::MonitorAreas();
   g_virtual = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  std::string layout;
+  const std::string layout = measure::LayoutText(monitors);
   for (const torvane::PixelRect& m : monitors) {
-    if (!layout.empty()) {
-      layout += ',';
-    }
-    layout += std::to_string(m.Width);
-    layout += 'x';
-    layout += std::to_string(m.Height);
     g_frames.emplace_back(m);
   }
   WNDCLASSW wc{};

@@ -64,7 +64,7 @@ Command::~Command() { DestroyQuietly(); }
 
 void Command::UseSkinsFor(int dpi) {
   if (!skins_ || skins_->Dpi() != dpi) {
-    skins_ = torvane::Skins::For(dpi);
+    skins_ = rt::Skins::For(dpi);
   }
 }
 

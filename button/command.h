@@ -116,7 +116,7 @@ class Command : public rt::Control, public rt::UserControl, private rt::Accessib
   rt::Label LblMsg_;
   rt::Timer TmrMouse_;
   // Shared with the other buttons at this scale.
-  std::shared_ptr<const torvane::Skins> skins_;
+  std::shared_ptr<const rt::Skins> skins_;
   torvane::ButtonState state_;
   bool EnabledFlag_ = false;
   std::uint8_t FirstRun_ = 0;

@@ -4,11 +4,11 @@
 
 #include "runtime/resources.h"
 
-namespace torvane {
+namespace rt {
 namespace {
 
-rt::DrawnBitmap Stored(const Face& face) {
-  return rt::DrawnBitmap{face.Bitmaps, kFaceWidthPixels, kFaceHeightPixels};
+DrawnBitmap Stored(const torvane::Face& face) {
+  return DrawnBitmap{face.Bitmaps, torvane::kFaceWidthPixels, torvane::kFaceHeightPixels};
 }
 
 }  // namespace
@@ -26,23 +26,24 @@ std::shared_ptr<const Skins> Skins::For(int dpi) {
 }
 
 Skins::Skins(int dpi) : dpi_(dpi) {
-  for (std::size_t i = 0; i < kFaces.size(); ++i) {
-    bitmaps_[i].Reset(rt::LoadDrawnBitmap(Stored(kFaces[i]), dpi));
+  for (std::size_t i = 0; i < torvane::kFaces.size(); ++i) {
+    bitmaps_[i] = LoadDrawnBitmap(Stored(torvane::kFaces[i]), dpi);
   }
 }
 
-HBITMAP Skins::Of(Picture picture) const {
-  const Face* face = FaceOf(picture);
-  return face != nullptr ? bitmaps_[static_cast<std::size_t>(face - kFaces.data())].Get() : nullptr;
+HBITMAP Skins::Of(torvane::Picture picture) const {
+  const torvane::Face* face = torvane::FaceOf(picture);
+  return face != nullptr ? bitmaps_[static_cast<std::size_t>(face - torvane::kFaces.data())].Get()
+                         : nullptr;
 }
 
-HBITMAP LoadFaceBitmap(HMODULE module, Picture picture, int dpi) {
-  const Face* face = FaceOf(picture);
-  return face != nullptr ? rt::LoadDrawnBitmap(module, Stored(*face), dpi) : nullptr;
+OwnedBitmap LoadFaceBitmap(HMODULE module, torvane::Picture picture, int dpi) {
+  const torvane::Face* face = torvane::FaceOf(picture);
+  return face != nullptr ? LoadDrawnBitmap(module, Stored(*face), dpi) : OwnedBitmap();
 }
 
-HBITMAP LoadFaceBitmap(Picture picture, int dpi) {
+OwnedBitmap LoadFaceBitmap(torvane::Picture picture, int dpi) {
   return LoadFaceBitmap(GetModuleHandleW(nullptr), picture, dpi);
 }
 
-}  // namespace torvane
+}  // namespace rt

@@ -12,7 +12,9 @@
 #include "core/picture_scale.h"
 #include "runtime/owned.h"
 
-namespace torvane {
+// Win32 bitmaps, so in the Win32 layer's namespace; the faces they show
+// are the portable button logic's.
+namespace rt {
 
 class Skins {
  public:
@@ -22,16 +24,16 @@ class Skins {
 
   int Dpi() const { return dpi_; }
   // nullptr for Picture::None, or a picture that could not be loaded.
-  HBITMAP Of(Picture picture) const;
+  HBITMAP Of(torvane::Picture picture) const;
 
  private:
   int dpi_;
-  std::array<rt::OwnedBitmap, kFaces.size()> bitmaps_;
+  std::array<OwnedBitmap, torvane::kFaces.size()> bitmaps_;
 };
 
-// A fresh copy of one face drawn for `dpi`, which the caller owns; from
-// another module, for example Torvane.scr loaded as a data file.
-HBITMAP LoadFaceBitmap(HMODULE module, Picture picture, int dpi);
-HBITMAP LoadFaceBitmap(Picture picture, int dpi = kDesignDpi);
+// A fresh copy of one face drawn for `dpi`; from another module, for example Torvane.scr loaded as
+// a data file.
+OwnedBitmap LoadFaceBitmap(HMODULE module, torvane::Picture picture, int dpi);
+OwnedBitmap LoadFaceBitmap(torvane::Picture picture, int dpi = torvane::kDesignDpi);
 
-}  // namespace torvane
+}  // namespace rt

@@ -36,7 +36,7 @@ std::int16_t TwipsOrOverflow(LONG pixels, double twipsPerPixel) {
 Marzul_R::Marzul_R(int dpi) : rt::Form(PreviewDesign(dpi)) {}
 
 void Marzul_R::CreateControls() {
-  Img_Prev.SetPicture(rt::OwnedBitmap(rt::LoadPreviewBitmap(rt::ScaleOf(hWnd()).Dpi)));
+  Img_Prev.SetPicture(rt::LoadPreviewBitmap(rt::ScaleOf(hWnd()).Dpi));
   Img_Prev.SetPosition(0, 0);
   Img_Prev.SetSize(152, 112);
 }

@@ -41,8 +41,8 @@ void SetI4(VARIANT* out, LONG value) {
 // its window (Detach); clients can hold this longer.
 class AccessibleObject final : public IAccessible {
  public:
-  AccessibleObject(HWND window, IAccessible* standard, AccessibleSource* source)
-      : window_(window), standard_(standard), source_(source) {}
+  AccessibleObject(HWND window, OwnedInterface<IAccessible> standard, AccessibleSource* source)
+      : window_(window), standard_(std::move(standard)), source_(source) {}
   // Deleted by the last Release only.
   virtual ~AccessibleObject() = default;
   AccessibleObject(const AccessibleObject&) = delete;
@@ -68,32 +68,31 @@ class AccessibleObject final : public IAccessible {
   ULONG STDMETHODCALLTYPE Release() override {
     const LONG left = --references_;
     if (left == 0) {
-      standard_->Release();
-      delete this;
+      delete this;  // the standard object's reference goes with it
     }
     return static_cast<ULONG>(left);
   }
 
   // IDispatch, as the standard object has it.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    return standard_->GetTypeInfoCount(count);
+    return standard_.Get()->GetTypeInfoCount(count);
   }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
-    return standard_->GetTypeInfo(index, locale, info);
+    return standard_.Get()->GetTypeInfo(index, locale, info);
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
                                           DISPID* ids) override {
-    return standard_->GetIDsOfNames(iid, names, count, locale, ids);
+    return standard_.Get()->GetIDsOfNames(iid, names, count, locale, ids);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
                                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                                    UINT* argument) override {
-    return standard_->Invoke(id, iid, locale, flags, params, result, exception, argument);
+    return standard_.Get()->Invoke(id, iid, locale, flags, params, result, exception, argument);
   }
 
   // IAccessible: the children are the child windows, then the source's parts.
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-    return standard_->get_accParent(parent);
+    return standard_.Get()->get_accParent(parent);
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (count == nullptr) {
@@ -127,7 +126,7 @@ class AccessibleObject final : public IAccessible {
         return Text(own, name);
       }
     }
-    return standard_->get_accName(child, name);
+    return standard_.Get()->get_accName(child, name);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     if (IsSelf(child) && source_ != nullptr) {
@@ -135,10 +134,10 @@ class AccessibleObject final : public IAccessible {
         return Text(own, value);
       }
     }
-    return standard_->get_accValue(child, value);
+    return standard_.Get()->get_accValue(child, value);
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
-    return standard_->get_accDescription(child, text);
+    return standard_.Get()->get_accDescription(child, text);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (role == nullptr) {
@@ -154,7 +153,7 @@ class AccessibleObject final : public IAccessible {
         return S_OK;
       }
     }
-    return standard_->get_accRole(child, role);
+    return standard_.Get()->get_accRole(child, role);
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     if (state == nullptr) {
@@ -164,7 +163,7 @@ class AccessibleObject final : public IAccessible {
       SetI4(state, STATE_SYSTEM_READONLY);
       return S_OK;
     }
-    const HRESULT standard = standard_->get_accState(child, state);
+    const HRESULT standard = standard_.Get()->get_accState(child, state);
     if (IsSelf(child) && source_ != nullptr) {
       if (const auto own = source_->AccessibleState()) {
         const LONG kept = SUCCEEDED(standard) && state->vt == VT_I4 ? state->lVal : 0;
@@ -175,19 +174,19 @@ class AccessibleObject final : public IAccessible {
     return standard;
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
-    return standard_->get_accHelp(child, help);
+    return standard_.Get()->get_accHelp(child, help);
   }
   HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
-    return standard_->get_accHelpTopic(file, child, topic);
+    return standard_.Get()->get_accHelpTopic(file, child, topic);
   }
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
-    return standard_->get_accKeyboardShortcut(child, shortcut);
+    return standard_.Get()->get_accKeyboardShortcut(child, shortcut);
   }
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
-    return standard_->get_accFocus(focus);
+    return standard_.Get()->get_accFocus(focus);
   }
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
-    return standard_->get_accSelection(selection);
+    return standard_.Get()->get_accSelection(selection);
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
     if (IsSelf(child) && source_ != nullptr) {
@@ -195,10 +194,10 @@ class AccessibleObject final : public IAccessible {
         return Text(own, action);
       }
     }
-    return standard_->get_accDefaultAction(child, action);
+    return standard_.Get()->get_accDefaultAction(child, action);
   }
   HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
-    return standard_->accSelect(flags, child);
+    return standard_.Get()->accSelect(flags, child);
   }
   HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                         VARIANT child) override {
@@ -214,10 +213,10 @@ class AccessibleObject final : public IAccessible {
       *height = part->Place.bottom - part->Place.top;
       return S_OK;
     }
-    return standard_->accLocation(left, top, width, height, child);
+    return standard_.Get()->accLocation(left, top, width, height, child);
   }
   HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
-    return standard_->accNavigate(direction, start, end);
+    return standard_.Get()->accNavigate(direction, start, end);
   }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {
     if (child == nullptr) {
@@ -232,13 +231,13 @@ class AccessibleObject final : public IAccessible {
         return S_OK;
       }
     }
-    return standard_->accHitTest(x, y, child);
+    return standard_.Get()->accHitTest(x, y, child);
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     if (IsSelf(child) && source_ != nullptr && source_->AccessibleDefaultAction()) {
       return source_->DoAccessibleDefaultAction() ? S_OK : DISP_E_MEMBERNOTFOUND;
     }
-    return standard_->accDoDefaultAction(child);
+    return standard_.Get()->accDoDefaultAction(child);
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -265,14 +264,15 @@ class AccessibleObject final : public IAccessible {
 
   LONG references_ = 1;
   HWND window_;
-  IAccessible* standard_;
+  OwnedInterface<IAccessible> standard_;
   AccessibleSource* source_;
 };
 
+AccessibleAnswer::AccessibleAnswer(AccessibleSource& source) : source_(source) {}
+
 AccessibleAnswer::~AccessibleAnswer() {
-  if (object_ != nullptr) {
-    object_->Detach();
-    object_->Release();
+  if (object_) {
+    object_.Get()->Detach();
   }
 }
 
@@ -280,7 +280,7 @@ std::optional<LRESULT> AccessibleAnswer::Answer(HWND window, WPARAM wParam, LPAR
   if (static_cast<LONG>(lParam) != OBJID_CLIENT) {
     return std::nullopt;
   }
-  if (object_ == nullptr || object_->Window() != window) {
+  if (!object_ || object_.Get()->Window() != window) {
     IAccessible* standard = nullptr;
     // The interface's GUID from the header, not the import library's
     // IID_IAccessible (which mingw-w64 links as a thunk, not the GUID).
@@ -288,13 +288,12 @@ std::optional<LRESULT> AccessibleAnswer::Answer(HWND window, WPARAM wParam, LPAR
                                                  reinterpret_cast<void**>(&standard)))) {
       return std::nullopt;
     }
-    if (object_ != nullptr) {
-      object_->Detach();
-      object_->Release();
+    if (object_) {
+      object_.Get()->Detach();
     }
-    object_ = new AccessibleObject(window, standard, &source_);
+    object_.Reset(new AccessibleObject(window, OwnedInterface<IAccessible>(standard), &source_));
   }
-  return oleacc::LresultFromObject(__uuidof(IAccessible), wParam, object_);
+  return oleacc::LresultFromObject(__uuidof(IAccessible), wParam, object_.Get());
 }
 
 void NotifyAccessible(DWORD event, HWND window) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/owned.h"
+
 namespace rt {
 
 // A part of a window that has no window of its own, such as a label.
@@ -46,7 +48,8 @@ class AccessibleObject;
 // window lives: once this goes, the object answers as the standard one.
 class AccessibleAnswer {
  public:
-  explicit AccessibleAnswer(AccessibleSource& source) : source_(source) {}
+  // Out of line, where the object's type is complete.
+  explicit AccessibleAnswer(AccessibleSource& source);
   ~AccessibleAnswer();
   AccessibleAnswer(const AccessibleAnswer&) = delete;
   AccessibleAnswer& operator=(const AccessibleAnswer&) = delete;
@@ -57,7 +60,7 @@ class AccessibleAnswer {
 
  private:
   AccessibleSource& source_;
-  AccessibleObject* object_ = nullptr;
+  OwnedInterface<AccessibleObject> object_;
 };
 
 // Tells listening assistive technology that `event` (EVENT_OBJECT_FOCUS,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/app_folder.h"
+#include "core/app_folder.h"
 #include "runtime/window_dpi.h"
 
 namespace rt {

@@ -132,27 +132,17 @@ void Form::OnWindowGone() {
   }
 }
 
-double Form::Left() const {
-  RECT r{};
-  GetWindowRect(hWnd(), &r);
-  return PixelsToTwips(hWnd(), r.left);
-}
+double Form::Left() const { return PixelsToTwips(hWnd(), OuterRect().left); }
 
-double Form::Top() const {
-  RECT r{};
-  GetWindowRect(hWnd(), &r);
-  return PixelsToTwips(hWnd(), r.top);
-}
+double Form::Top() const { return PixelsToTwips(hWnd(), OuterRect().top); }
 
 double Form::Width() const {
-  RECT r{};
-  GetWindowRect(hWnd(), &r);
+  const RECT r = OuterRect();
   return PixelsToTwips(hWnd(), r.right - r.left);
 }
 
 double Form::Height() const {
-  RECT r{};
-  GetWindowRect(hWnd(), &r);
+  const RECT r = OuterRect();
   return PixelsToTwips(hWnd(), r.bottom - r.top);
 }
 
@@ -171,17 +161,21 @@ void Form::MoveInPixels(const torvane::PixelRect& place) {
 void Form::Move(double left, double top) { Move(left, top, Width(), Height()); }
 
 void Form::SetWidth(double twips) {
-  RECT r{};
-  GetWindowRect(hWnd(), &r);
+  const RECT r = OuterRect();
   SetWindowPos(hWnd(), nullptr, 0, 0, TwipsToPixels(hWnd(), twips), r.bottom - r.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetHeight(double twips) {
-  RECT r{};
-  GetWindowRect(hWnd(), &r);
+  const RECT r = OuterRect();
   SetWindowPos(hWnd(), nullptr, 0, 0, r.right - r.left, TwipsToPixels(hWnd(), twips),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT Form::OuterRect() const {
+  RECT r{};
+  GetWindowRect(hWnd(), &r);
+  return r;
 }
 
 double Form::ScaleWidth() const {

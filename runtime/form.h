@@ -133,6 +133,8 @@ class Form : public Window {
   const PersistentImage& FormImage() const { return image_; }
 
  private:
+  // The window's outer rectangle, in screen pixels.
+  RECT OuterRect() const;
   DWORD Style() const;
   DWORD ExStyle() const;
   void RunUnloadHandlers(int mode, bool windowGoes);

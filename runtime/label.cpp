@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/owned.h"
 #include "runtime/window_dpi.h"
 
 namespace rt {
@@ -159,21 +160,19 @@ void Label::FitToText() {
   if (!autoSize_) {
     return;
   }
-  HDC dc = GetDC(container_);
-  if (dc == nullptr) {
+  const WindowDc dc(container_);
+  if (!dc) {
     return;
   }
   const torvane::DisplayScale scale = ScaleOf(container_);
-  HGDIOBJ old = SelectObject(dc, FontFor(scale.Dpi));
+  const Selection font(dc.Get(), FontFor(scale.Dpi));
   RECT r = PixelRect();
   UINT format = FormatOf(alignment_) | DT_CALCRECT;
   if (!wordWrap_) {
     // Without word wrap the label grows sideways to one line.
     format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE;
   }
-  DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r, format);
-  SelectObject(dc, old);
-  ReleaseDC(container_, dc);
+  DrawTextW(dc.Get(), caption_.c_str(), static_cast<int>(caption_.size()), &r, format);
   width_ = static_cast<float>(scale.Twips(r.right - r.left));
   height_ = static_cast<float>(scale.Twips(r.bottom - r.top));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <unknwn.h>
 
 #include <utility>
 
@@ -48,33 +49,51 @@ inline void DestroyIconHandle(HICON icon) { ::DestroyIcon(icon); }
 inline void DestroyCursorHandle(HCURSOR cursor) { ::DestroyCursor(cursor); }
 inline void CloseKernelHandle(HANDLE handle) { ::CloseHandle(handle); }
 inline void ReleaseScreenDc(HDC dc) { ::ReleaseDC(nullptr, dc); }
+inline void ReleaseInterface(IUnknown* object) { object->Release(); }
 }  // namespace owned_detail
 
 using OwnedBitmap = Owned<HBITMAP, owned_detail::DeleteGdiObject>;
 using OwnedFont = Owned<HFONT, owned_detail::DeleteGdiObject>;
-using OwnedBrush = Owned<HBRUSH, owned_detail::DeleteGdiObject>;
 using OwnedMemoryDc = Owned<HDC, owned_detail::DeleteMemoryDc>;
 using OwnedIcon = Owned<HICON, owned_detail::DestroyIconHandle>;
 using OwnedCursor = Owned<HCURSOR, owned_detail::DestroyCursorHandle>;
 using OwnedKernelHandle = Owned<HANDLE, owned_detail::CloseKernelHandle>;
+// A COM object's reference, given back with Release.
+template <typename Interface>
+using OwnedInterface = Owned<Interface*, owned_detail::ReleaseInterface>;
 // The screen's DC taken straight from the system for a reading of its own
 // (its scale, say): not the saver's screen DC, which the system table gives.
 using ScreenReadingDc = Owned<HDC, owned_detail::ReleaseScreenDc>;
 
-// An object selected into a DC for this scope; the DC's previous object is
-// put back when it ends, so the object can then be freed.
+// An object selected into a DC while this lives; the DC's previous object is
+// put back when it ends, so the object can then be freed. Move-only.
 class Selection {
  public:
+  Selection() = default;
   Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(::SelectObject(dc, object)) {}
-  ~Selection() {
-    if (previous_ != nullptr && previous_ != HGDI_ERROR) ::SelectObject(dc_, previous_);
+  ~Selection() { Reset(); }
+  Selection(Selection&& other) noexcept
+      : dc_(other.dc_), previous_(std::exchange(other.previous_, nullptr)) {}
+  Selection& operator=(Selection&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      dc_ = other.dc_;
+      previous_ = std::exchange(other.previous_, nullptr);
+    }
+    return *this;
   }
   Selection(const Selection&) = delete;
   Selection& operator=(const Selection&) = delete;
 
+  // Puts the previous object back now.
+  void Reset() {
+    if (previous_ != nullptr && previous_ != HGDI_ERROR) ::SelectObject(dc_, previous_);
+    previous_ = nullptr;
+  }
+
  private:
-  HDC dc_;
-  HGDIOBJ previous_;
+  HDC dc_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
 };
 
 // A window's DC (the screen's for no window), taken through the system table

@@ -7,23 +7,6 @@
 
 namespace rt {
 
-PersistentImage::~PersistentImage() { Release(); }
-
-void PersistentImage::Release() {
-  if (dc_ != nullptr) {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-  }
-  if (bitmap_ != nullptr) {
-    DeleteObject(bitmap_);
-  }
-  dc_ = nullptr;
-  bitmap_ = nullptr;
-  previous_ = nullptr;
-  bits_ = nullptr;
-  width_ = height_ = 0;
-}
-
 HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** bits) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -43,21 +26,20 @@ HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** bits) {
 template <typename Prepare>
 bool PersistentImage::Make(int width, int height, Prepare prepare) {
   std::uint32_t* bits = nullptr;
-  HBITMAP bitmap = CreatePixelBitmap(width, height, &bits);
-  if (bitmap == nullptr) {
+  OwnedBitmap bitmap(CreatePixelBitmap(width, height, &bits));
+  if (!bitmap) {
     return false;
   }
-  HDC dc = System().CreateCompatibleDC(nullptr);
-  if (dc == nullptr) {
-    DeleteObject(bitmap);
+  OwnedMemoryDc dc(System().CreateCompatibleDC(nullptr));
+  if (!dc) {
     return false;
   }
-  HGDIOBJ previous = SelectObject(dc, bitmap);
-  prepare(dc);
-  Release();
-  dc_ = dc;
-  bitmap_ = bitmap;
-  previous_ = previous;
+  Selection selection(dc.Get(), bitmap.Get());
+  prepare(dc.Get());
+  // The old image goes in the members' order: deselected, DC, bitmap.
+  selection_ = std::move(selection);
+  dc_ = std::move(dc);
+  bitmap_ = std::move(bitmap);
   bits_ = bits;
   width_ = width;
   height_ = height;
@@ -83,7 +65,7 @@ bool PersistentImage::Resize(int width, int height, COLORREF colour, bool keep) 
     FillRect(dc, &right, brush);
     FillRect(dc, &below, brush);
     if (keptW > 0 && keptH > 0) {
-      BitBlt(dc, 0, 0, keptW, keptH, dc_, 0, 0, SRCCOPY);
+      BitBlt(dc, 0, 0, keptW, keptH, Dc(), 0, 0, SRCCOPY);
     }
   });
 }
@@ -104,9 +86,9 @@ bool PersistentImage::CopyFrom(const PersistentImage& other) {
 }
 
 void PersistentImage::Swap(PersistentImage& other) noexcept {
+  std::swap(selection_, other.selection_);
   std::swap(dc_, other.dc_);
   std::swap(bitmap_, other.bitmap_);
-  std::swap(previous_, other.previous_);
   std::swap(bits_, other.bits_);
   std::swap(width_, other.width_);
   std::swap(height_, other.height_);
@@ -122,7 +104,7 @@ COLORREF PersistentImage::PixelAt(int x, int y) const {
 }
 
 void PersistentImage::CopyTo(HDC target, const RECT& area) const {
-  BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_,
+  BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, Dc(),
          area.left, area.top, SRCCOPY);
 }
 
@@ -131,8 +113,8 @@ void PersistentImage::Fill(const RECT& area, COLORREF colour) const {
     return;
   }
   // The DC's own brush: no GDI object is made per fill.
-  SetDCBrushColor(dc_, colour);
-  FillRect(dc_, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(Dc(), colour);
+  FillRect(Dc(), &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 }  // namespace rt

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/owned.h"
+
 namespace rt {
 
 // A 32-bit top-down DIB section (0x00RRGGBB rows); its pixels through `bits`.
@@ -14,7 +16,7 @@ HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** bits = nullptr)
 class PersistentImage {
  public:
   PersistentImage() = default;
-  ~PersistentImage();
+  ~PersistentImage() = default;
   PersistentImage(const PersistentImage&) = delete;
   PersistentImage& operator=(const PersistentImage&) = delete;
 
@@ -26,10 +28,10 @@ class PersistentImage {
   // Exchanges the two images, handles and all: nothing is copied.
   void Swap(PersistentImage& other) noexcept;
 
-  HDC Dc() const { return dc_; }
+  HDC Dc() const { return dc_.Get(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  bool Valid() const { return dc_ != nullptr; }
+  bool Valid() const { return static_cast<bool>(dc_); }
   // Pixel access for tests and checks: 0x00RRGGBB rows, top-down.
   const std::uint32_t* Pixels() const { return bits_; }
   COLORREF PixelAt(int x, int y) const;
@@ -39,15 +41,16 @@ class PersistentImage {
   void CopyTo(HDC target, const RECT& area) const;
 
  private:
-  void Release();
   // A new image of the given size, handed to `prepare` while this one is
   // still as it was, then put in its place.
   template <typename Prepare>
   bool Make(int width, int height, Prepare prepare);
 
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  // In this order, so that the bitmap is deselected, then the DC deleted,
+  // then the bitmap.
+  OwnedBitmap bitmap_;
+  OwnedMemoryDc dc_;
+  Selection selection_;
   std::uint32_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;

@@ -46,6 +46,8 @@ void PictureBox::ShowImage(PersistentImage& next) {
 
 void PictureBox::ShowStill(PersistentImage& still) {
   image_.Swap(still);
+  // A picture of the old size would no longer fit what shows.
+  PersistentImage().Swap(picture_);
   Invalidate();
 }
 
@@ -131,13 +133,7 @@ LRESULT PictureBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   bool down = false;
   bool up = false;
   if (MouseArgsOf(message, wParam, lParam, args, down, up)) {
-    // Like any control, the box keeps the mouse while a button is held, so
-    // moves outside it still arrive.
-    if (down) {
-      SetCapture(hWnd());
-    } else if (up && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) {
-      ReleaseCapture();
-    }
+    KeepMouseWhileHeld(hWnd(), wParam, down, up);
     const auto& handler = down ? MouseDown : (up ? MouseUp : MouseMove);
     if (handler) {
       handler(args);

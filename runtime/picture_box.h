@@ -57,8 +57,9 @@ class PictureBox : public Window, private AccessibleSource {
   // Shows `next` (an image of the box's size) as the box's image, and takes
   // the one it showed in exchange: a new frame without a copy.
   void ShowImage(PersistentImage& next);
-  // Shows `still` whatever its size, taking it: for when the system refused
-  // an image of the box's size but one was already made.
+  // Shows `still` whatever its size, taking it, and lets the picture go: for
+  // when the system refused an image of the box's size but one was already
+  // made.
   void ShowStill(PersistentImage& still);
   // Picture = Image: the present image becomes the background Cls restores.
   void SetPictureFromImage();

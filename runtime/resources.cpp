@@ -24,22 +24,23 @@ HANDLE LoadResourceImage(HMODULE module, int id, UINT type, int size, UINT flags
   return LoadImageW(module, MAKEINTRESOURCEW(id), type, size, size, flags);
 }
 
-HBITMAP LoadBitmapResource(HMODULE module, int id) {
-  return static_cast<HBITMAP>(LoadResourceImage(module, id, IMAGE_BITMAP, 0, LR_CREATEDIBSECTION));
+OwnedBitmap LoadBitmapResource(HMODULE module, int id) {
+  return OwnedBitmap(
+      static_cast<HBITMAP>(LoadResourceImage(module, id, IMAGE_BITMAP, 0, LR_CREATEDIBSECTION)));
 }
 
-HICON LoadIconResource(HMODULE module, int id, int size) {
-  return static_cast<HICON>(LoadResourceImage(module, id, IMAGE_ICON, size, 0));
+OwnedIcon LoadIconResource(HMODULE module, int id, int size) {
+  return OwnedIcon(static_cast<HICON>(LoadResourceImage(module, id, IMAGE_ICON, size, 0)));
 }
 
 int RowBytes(int width) { return (width * 3 + 3) & ~3; }
 
 // `drawn` resampled to width x height, as a fresh 24-bit bottom-up DIB section.
-HBITMAP Resampled(HBITMAP drawn, int width, int height) {
+OwnedBitmap Resampled(HBITMAP drawn, int width, int height) {
   DIBSECTION source{};
   if (GetObjectW(drawn, sizeof source, &source) != static_cast<int>(sizeof source) ||
       source.dsBm.bmBitsPixel != 24 || source.dsBmih.biHeight < 0) {
-    return nullptr;
+    return {};
   }
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -49,9 +50,10 @@ HBITMAP Resampled(HBITMAP drawn, int width, int height) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  HBITMAP bitmap = System().CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (bitmap == nullptr) {
-    return nullptr;
+  OwnedBitmap bitmap(
+      System().CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  if (!bitmap) {
+    return {};
   }
   GdiFlush();
   torvane::ResampleSmooth({static_cast<std::uint8_t*>(source.dsBm.bmBits), source.dsBm.bmWidth,
@@ -62,46 +64,49 @@ HBITMAP Resampled(HBITMAP drawn, int width, int height) {
 
 }  // namespace
 
-HBITMAP LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture, int dpi) {
+OwnedBitmap LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture, int dpi) {
   const int drawnDpi = torvane::ChooseDrawnDpi(kDrawnDpis, dpi);
   const auto index = static_cast<std::size_t>(
       std::distance(kDrawnDpis.begin(), std::find(kDrawnDpis.begin(), kDrawnDpis.end(), drawnDpi)));
-  HBITMAP drawn = LoadBitmapResource(module, picture.Ids[index]);
-  if (drawn == nullptr || drawnDpi == dpi) {
+  OwnedBitmap drawn = LoadBitmapResource(module, picture.Ids[index]);
+  if (!drawn || drawnDpi == dpi) {
     return drawn;
   }
-  HBITMAP scaled = Resampled(drawn, torvane::ScaledPictureSize(picture.Width, dpi),
-                             torvane::ScaledPictureSize(picture.Height, dpi));
-  DeleteObject(drawn);
-  return scaled;
+  return Resampled(drawn.Get(), torvane::ScaledPictureSize(picture.Width, dpi),
+                   torvane::ScaledPictureSize(picture.Height, dpi));
 }
 
-HBITMAP LoadSampleBitmap(HMODULE module, int dpi) { return LoadDrawnBitmap(module, kSample, dpi); }
-HBITMAP LoadPreviewBitmap(HMODULE module, int dpi) {
+OwnedBitmap LoadSampleBitmap(HMODULE module, int dpi) {
+  return LoadDrawnBitmap(module, kSample, dpi);
+}
+OwnedBitmap LoadPreviewBitmap(HMODULE module, int dpi) {
   return LoadDrawnBitmap(module, kPreview, dpi);
 }
 
-HICON LoadDialogIcon(HMODULE module, int size) {
+OwnedIcon LoadDialogIcon(HMODULE module, int size) {
   return LoadIconResource(module, IDI_TORVANE, size);
 }
 
-HICON LoadSaverIcon(HMODULE module, int size) { return LoadIconResource(module, IDI_SAVER, size); }
+OwnedIcon LoadSaverIcon(HMODULE module, int size) {
+  return LoadIconResource(module, IDI_SAVER, size);
+}
 
-HCURSOR LoadHandCursor(HMODULE module, int dpi) {
+OwnedCursor LoadHandCursor(HMODULE module, int dpi) {
   // A drawn size, never one the system stretches to: a one-bit pointer
   // cannot blend, and stretching moves the fingertip off the hot spot.
   const int size =
       torvane::ScaledPictureSize(kPointerSize, torvane::ChooseDrawnDpi(kDrawnDpis, dpi));
-  return static_cast<HCURSOR>(LoadResourceImage(module, IDC_HAND_POINTER, IMAGE_CURSOR, size, 0));
+  return OwnedCursor(
+      static_cast<HCURSOR>(LoadResourceImage(module, IDC_HAND_POINTER, IMAGE_CURSOR, size, 0)));
 }
 
-HBITMAP LoadDrawnBitmap(const DrawnBitmap& picture, int dpi) {
+OwnedBitmap LoadDrawnBitmap(const DrawnBitmap& picture, int dpi) {
   return LoadDrawnBitmap(ThisProgram(), picture, dpi);
 }
-HBITMAP LoadSampleBitmap(int dpi) { return LoadSampleBitmap(ThisProgram(), dpi); }
-HBITMAP LoadPreviewBitmap(int dpi) { return LoadPreviewBitmap(ThisProgram(), dpi); }
-HICON LoadDialogIcon(int size) { return LoadDialogIcon(ThisProgram(), size); }
-HICON LoadSaverIcon(int size) { return LoadSaverIcon(ThisProgram(), size); }
-HCURSOR LoadHandCursor(int dpi) { return LoadHandCursor(ThisProgram(), dpi); }
+OwnedBitmap LoadSampleBitmap(int dpi) { return LoadSampleBitmap(ThisProgram(), dpi); }
+OwnedBitmap LoadPreviewBitmap(int dpi) { return LoadPreviewBitmap(ThisProgram(), dpi); }
+OwnedIcon LoadDialogIcon(int size) { return LoadDialogIcon(ThisProgram(), size); }
+OwnedIcon LoadSaverIcon(int size) { return LoadSaverIcon(ThisProgram(), size); }
+OwnedCursor LoadHandCursor(int dpi) { return LoadHandCursor(ThisProgram(), dpi); }
 
 }  // namespace rt

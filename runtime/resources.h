@@ -1,6 +1,5 @@
 // The pictures, icons and pointer stored in the executable's resources.
-// Each call loads a fresh copy that the caller owns: DeleteObject for a
-// bitmap, DestroyIcon for an icon and DestroyCursor for the pointer. nullptr
+// Each call loads a fresh copy, handed over in its owner; an empty owner
 // when the resource cannot be loaded.
 #pragma once
 
@@ -9,6 +8,7 @@
 #include <array>
 
 #include "core/picture_scale.h"
+#include "runtime/owned.h"
 
 namespace rt {
 
@@ -25,22 +25,23 @@ struct DrawnBitmap {
 // Bitmaps come as 24-bit bottom-up DIB sections, so their pixels can be read
 // back unchanged. At `dpi` a picture is its 96-DPI size x dpi / 96, rounded:
 // the one drawn for that scale, or a drawn one smoothly resampled to it.
-HBITMAP LoadDrawnBitmap(const DrawnBitmap& picture, int dpi = torvane::kDesignDpi);
-HBITMAP LoadSampleBitmap(int dpi = torvane::kDesignDpi);
-HBITMAP LoadPreviewBitmap(int dpi = torvane::kDesignDpi);
+OwnedBitmap LoadDrawnBitmap(const DrawnBitmap& picture, int dpi = torvane::kDesignDpi);
+OwnedBitmap LoadSampleBitmap(int dpi = torvane::kDesignDpi);
+OwnedBitmap LoadPreviewBitmap(int dpi = torvane::kDesignDpi);
 // `size` in pixels: the image of that size, or the nearest one scaled to it.
-HICON LoadDialogIcon(int size);
-HICON LoadSaverIcon(int size);
+OwnedIcon LoadDialogIcon(int size);
+OwnedIcon LoadSaverIcon(int size);
 // The pointer drawn for the scale (as bitmaps choose theirs, but never
 // resampled), its hot spot at the fingertip.
-HCURSOR LoadHandCursor(int dpi = torvane::kDesignDpi);
+OwnedCursor LoadHandCursor(int dpi = torvane::kDesignDpi);
 
 // The same from another module, for example Torvane.scr loaded as a data file.
-HBITMAP LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture, int dpi = torvane::kDesignDpi);
-HBITMAP LoadSampleBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
-HBITMAP LoadPreviewBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
-HICON LoadDialogIcon(HMODULE module, int size);
-HICON LoadSaverIcon(HMODULE module, int size);
-HCURSOR LoadHandCursor(HMODULE module, int dpi = torvane::kDesignDpi);
+OwnedBitmap LoadDrawnBitmap(HMODULE module, const DrawnBitmap& picture,
+                            int dpi = torvane::kDesignDpi);
+OwnedBitmap LoadSampleBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
+OwnedBitmap LoadPreviewBitmap(HMODULE module, int dpi = torvane::kDesignDpi);
+OwnedIcon LoadDialogIcon(HMODULE module, int size);
+OwnedIcon LoadSaverIcon(HMODULE module, int size);
+OwnedCursor LoadHandCursor(HMODULE module, int dpi = torvane::kDesignDpi);
 
 }  // namespace rt

@@ -178,18 +178,12 @@ void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   bool down = false;
   bool up = false;
   MouseArgsOf(message, wParam, lParam, args, down, up);
-  if (down) {
-    // A left press gives the control the focus before its handlers see it,
-    // as a push button takes it; any press keeps the mouse with the control
-    // until the last button is up.
-    if (message == WM_LBUTTONDOWN && GetFocus() != hWnd()) {
-      SetFocus(hWnd());
-    }
-    SetCapture(hWnd());
-  } else if (up && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0 &&
-             GetCapture() == hWnd()) {
-    ReleaseCapture();
+  // A left press gives the control the focus before its handlers see it,
+  // as a push button takes it.
+  if (message == WM_LBUTTONDOWN && GetFocus() != hWnd()) {
+    SetFocus(hWnd());
   }
+  KeepMouseWhileHeld(hWnd(), wParam, down, up);
   // Nothing of the control is touched after the handlers: a Click may end it.
   RouteMouse(
       labels_, message, wParam, lParam, [this](const MouseArgs& a) { UserControl_MouseDown(a); },

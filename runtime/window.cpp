@@ -72,6 +72,15 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
   return self->OnMessage(message, wParam, lParam);
 }
 
+void KeepMouseWhileHeld(HWND window, WPARAM wParam, bool down, bool up) {
+  if (down) {
+    SetCapture(window);
+  } else if (up && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0 &&
+             GetCapture() == window) {
+    ReleaseCapture();
+  }
+}
+
 bool MouseArgsOf(UINT message, WPARAM wParam, LPARAM lParam, MouseArgs& args, bool& down,
                  bool& up) {
   down = up = false;

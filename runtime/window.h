@@ -46,6 +46,9 @@ struct MouseArgs {
 };
 // Turns a mouse message into its arguments; false for other messages.
 bool MouseArgsOf(UINT message, WPARAM wParam, LPARAM lParam, MouseArgs& args, bool& down, bool& up);
+// As any control does, `window` keeps the mouse from a press until the last
+// button is up, so moves and the release outside it still arrive.
+void KeepMouseWhileHeld(HWND window, WPARAM wParam, bool down, bool up);
 
 // Runs the thread's message loop until the program is ended.
 int RunMessageLoop();

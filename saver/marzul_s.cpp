@@ -15,7 +15,7 @@ rt::FormDesign SaverDesign() {
   design.Caption = kSaverTitle;
   design.Border = rt::BorderStyle::None;
   design.BackColour = GetSysColor(COLOR_WINDOW);
-  design.Icon.Reset(rt::LoadSaverIcon(32));
+  design.Icon = rt::LoadSaverIcon(32);
   return design;
 }
 

@@ -18,8 +18,11 @@ void MonitorWarp::Reshape(const torvane::MonitorScreen& screen, rt::PersistentIm
   Box.MoveInPixels(box);
   if (snapshot.Valid() &&
       (Box.Image().Width() != box.Width || Box.Image().Height() != box.Height)) {
-    // The system refused the frame's image: the snapshot shows, still.
+    // The system refused the frame's image: the snapshot shows, still, and
+    // the image frames were made in before goes too, so that no tick copies
+    // into a frame that could never be shown.
     Box.ShowStill(snapshot);
+    rt::PersistentImage().Swap(next_);
     return;
   }
   BitBlt(Box.hDC(), 0, 0, box.Width, box.Height, snapshot.Dc(), 0, 0, SRCCOPY);
@@ -29,11 +32,14 @@ void MonitorWarp::Reshape(const torvane::MonitorScreen& screen, rt::PersistentIm
 }
 
 void MonitorWarp::Draw(std::int32_t zoomPercent) {
-  const torvane::FrameCopyPlan plan = torvane::PlanFrameCopy(Box.ScaleWidth(), Box.ScaleHeight(),
-                                                             zoomPercent, CopyPoint.X, CopyPoint.Y);
   const rt::PersistentImage& shown = Box.Image();
   const rt::PersistentImage& snapshot = Box.Picture();
-  if (torvane::FrameStandsStill(plan) || !next_.Valid() || !snapshot.Valid()) {
+  if (!next_.Valid() || !snapshot.Valid()) {
+    return;  // a still monitor
+  }
+  const torvane::FrameCopyPlan plan = torvane::PlanFrameCopy(Box.ScaleWidth(), Box.ScaleHeight(),
+                                                             zoomPercent, CopyPoint.X, CopyPoint.Y);
+  if (torvane::FrameStandsStill(plan)) {
     return;
   }
   // Blits between the memory images: under Wine they took 0.80 to 0.91 of

@@ -22,7 +22,8 @@ class MonitorWarp {
 
   // Moves the box over `screen` and shows `snapshot` (the screen's size) as
   // both the frame on show and the background the move uncovers; where the
-  // system refuses the box an image of that size, the snapshot alone, still.
+  // system refuses the box an image of that size, the snapshot alone, still,
+  // and Draw does nothing for the monitor.
   void Reshape(const torvane::MonitorScreen& screen, rt::PersistentImage& snapshot);
   // The next frame, centred on CopyPoint: one pass over the pixels into the
   // second image, which is then shown. A frame that would equal the one on

@@ -27,7 +27,7 @@ constexpr wchar_t kSampleName[] = L"見本";
 
 // The design's 32 x 32 icon at DPI / 96.
 rt::OwnedIcon DialogIcon(int dpi) {
-  return rt::OwnedIcon(rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi)));
+  return rt::LoadDialogIcon(MulDiv(32, dpi, torvane::kDesignDpi));
 }
 
 rt::FormDesign DialogDesign(int dpi) {
@@ -227,7 +227,7 @@ void Marzul_P::Form_Resize() {
 void Marzul_P::Form_ScaleChanged(const torvane::DisplayScale& from) {
   const torvane::DisplayScale to = rt::ScaleOf(hWnd());
   SetIcon(DialogIcon(to.Dpi));
-  const rt::OwnedCursor replaced = std::exchange(Hand, rt::OwnedCursor(rt::LoadHandCursor(to.Dpi)));
+  const rt::OwnedCursor replaced = std::exchange(Hand, rt::LoadHandCursor(to.Dpi));
   lbl_URL.SetMouseIcon(Hand.Get());
 
   Display.Move(360, 360, 4800, 3600);
@@ -264,7 +264,7 @@ void Marzul_P::PaintLightweight(HDC dc) {
 }
 
 void Marzul_P::LoadSamplePicture() {
-  const rt::OwnedBitmap sample(rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi));
+  const rt::OwnedBitmap sample = rt::LoadSampleBitmap(rt::ScaleOf(hWnd()).Dpi);
   Master.SetPictureCopy(sample.Get());
 }
 
@@ -300,7 +300,7 @@ void Marzul_P::Display_MouseMove(const rt::MouseArgs& args) {
 
 void Marzul_P::Timer1_Timer() {
   const torvane::PixelRect master{0, 0, Master.Image().Width(), Master.Image().Height()};
-  torvane::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, *Start_.ZoomPercent);
+  rt::WarpFrameCopy(Display, Master.hDC(), master, SampleX_, SampleY_, *Start_.ZoomPercent);
 }
 
 void Marzul_P::VS_Den_Change() {

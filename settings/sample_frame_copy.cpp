@@ -3,17 +3,18 @@
 #include "runtime/picture_box.h"
 #include "warp/frame_geometry.h"
 
-namespace torvane {
+namespace rt {
 
-void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, double x, double y,
-                   std::int32_t zoomPercent) {
-  const FrameCopyPlan plan =
-      PlanFrameCopy(target.ScaleWidth(), target.ScaleHeight(), zoomPercent, x, y);
+void WarpFrameCopy(PictureBox& target, HDC source, const torvane::PixelRect& area, double x,
+                   double y, std::int32_t zoomPercent) {
+  const torvane::FrameCopyPlan plan =
+      torvane::PlanFrameCopy(target.ScaleWidth(), target.ScaleHeight(), zoomPercent, x, y);
 
   // Only the part of the source rectangle that lies inside the area is
   // copied; the rest of the target keeps what Cls restores. Blits from
   // outside a surface give undefined (on some systems black) pixels.
-  const ClippedCopy clip = source != nullptr ? ClipToArea(plan, area) : ClippedCopy{};
+  const torvane::ClippedCopy clip =
+      source != nullptr ? torvane::ClipToArea(plan, area) : torvane::ClippedCopy{};
 
   // Cls, restricted to what the copy below will not cover.
   target.ClsAround(clip.Destination);
@@ -21,9 +22,9 @@ void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, do
     return;
   }
   // The zoom is always 100, so the copy is a shift, never a stretch.
-  const PixelRect& to = clip.Destination;
-  const PixelRect& from = clip.Source;
+  const torvane::PixelRect& to = clip.Destination;
+  const torvane::PixelRect& from = clip.Source;
   BitBlt(target.hDC(), to.Left, to.Top, to.Width, to.Height, source, from.Left, from.Top, SRCCOPY);
 }
 
-}  // namespace torvane
+}  // namespace rt

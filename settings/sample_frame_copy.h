@@ -8,15 +8,14 @@
 
 #include "core/pixel_rect.h"
 
+// Win32 drawing, so in the Win32 layer's namespace beside the picture box.
 namespace rt {
-class PictureBox;
-}
 
-namespace torvane {
+class PictureBox;
 
 // Reads only inside `area` of the source (the whole sample picture); the
 // point x, y is in the area's own pixels.
-void WarpFrameCopy(rt::PictureBox& target, HDC source, const PixelRect& area, double x, double y,
-                   std::int32_t zoomPercent);
+void WarpFrameCopy(PictureBox& target, HDC source, const torvane::PixelRect& area, double x,
+                   double y, std::int32_t zoomPercent);
 
-}  // namespace torvane
+}  // namespace rt

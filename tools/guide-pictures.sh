@@ -39,9 +39,10 @@ wait_window() {
 }
 
 # Keeps a picture without the time stamps ImageMagick would add, so an
-# unchanged picture stays the same file.
+# unchanged picture stays the same file, compressed as far as PNG goes
+# (quality 95: zlib level 9, each row's filter chosen; the pixels are the same).
 keep() {
-  convert "$1" -strip "$images/$2" && echo "picture: docs/images/$2"
+  convert "$1" -strip -quality 95 "$images/$2" && echo "picture: docs/images/$2"
 }
 
 # The settings dialog, with the mouse over its live sample.

@@ -51,7 +51,7 @@ if [ -n "$dialog" ]; then
   first_dark() { convert "$frame" -crop "$1" txt:- | grep -m1 '#00001E' | cut -d: -f1; }
   top=$(first_dark "1x${HEIGHT}+$((X + WIDTH / 2))+$Y" | cut -d, -f2)
   left=$(first_dark "${WIDTH}x1+$X+$((Y + ${top:-0}))" | cut -d, -f1)
-  echo "closing the settings dialog with キャンセル"
+  echo "closing the settings dialog with ｷｬﾝｾﾙ"
   xdotool mousemove $((X + ${left:-0} + 300)) $((Y + ${top:-0} + 288)) click 1
 else
   xdotool mousemove 500 400 click 1

@@ -123,19 +123,20 @@ def check_contents(t, folder, version):
 
 
 def check_links(t):
-    """The README and the guide point at each other, and every picture and
-    file the guide points at is there."""
+    """The README links the guide; the guide, which the package carries
+    without the README, points only at its own pictures, each there."""
     r = t.results
     guide = os.path.join(SOURCE_DIR, "docs", "guide-ja.md")
     with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as f:
         r.check("the README links the guide", "](docs/guide-ja.md)" in f.read())
     with open(guide, encoding="utf-8") as f:
-        targets = re.findall(r"\]\(([^)]+)\)", f.read())
+        text = f.read()
+    targets = re.findall(r"\]\(([^)]+)\)", text)
     local = [target for target in targets if not target.startswith("http")]
     missing = [target for target in local if not os.path.exists(os.path.join(os.path.dirname(guide), target))]
-    r.check("the guide links the README, and what it points at exists",
-            "../README.md" in local and any(target.endswith(".png") for target in local) and not missing,
-            "missing %s" % missing)
+    r.check("the guide points only at its pictures, and each is there",
+            local and all(target.endswith(".png") for target in local) and not missing
+            and "README" not in text, "links %s, missing %s" % (local, missing))
 
 
 def run_unpacked(t, folder, logs=None, what="the unpacked Torvane.scr"):

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/app_folder.h"
+#include "core/app_folder.h"
 
 namespace torvane {
 namespace {

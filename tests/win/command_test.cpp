@@ -36,12 +36,7 @@ std::string Hex(std::uint32_t c) {
   return text;
 }
 
-Pixels SkinPixels(Picture p) {
-  HBITMAP skin = torvane::LoadFaceBitmap(p);
-  Pixels pixels = OfBitmap(skin);
-  DeleteObject(skin);
-  return pixels;
-}
+Pixels SkinPixels(Picture p) { return OfBitmap(rt::LoadFaceBitmap(p).Get()); }
 
 // The gradient's colour at row y of a face h pixels high: vertex 0 on the
 // top row, vertex 1 on row h - 1, linear in between.
@@ -237,9 +232,8 @@ TEST_F(CommandTest, SkinSizedFaceReproducesEachSkinsFrameAroundTheGradient) {
 // Copies the skin's pieces, given in pixels as they must land, into a
 // reference picture of the face's size.
 Pixels ReferenceFrame(Picture picture, int width, int height) {
-  HBITMAP skin = torvane::LoadFaceBitmap(picture);
-  HDC skinDc = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldSkin = SelectObject(skinDc, skin);
+  const rt::OwnedBitmap skin = rt::LoadFaceBitmap(picture);
+  const rt::BitmapDc skinDc(nullptr, skin.Get());
   rt::PersistentImage reference;
   reference.Resize(width, height, RGB(0, 0, 0), false);
   HDC dc = reference.Dc();
@@ -247,14 +241,10 @@ Pixels ReferenceFrame(Picture picture, int width, int height) {
   for (const facepieces::Piece& p : facepieces::Expected(width - 4, height - 4)) {
     const torvane::PixelRect& to = p.Destination;
     const torvane::PixelRect& from = p.Source;
-    StretchBlt(dc, to.Left, to.Top, to.Width, to.Height, skinDc, from.Left, from.Top, from.Width,
-               from.Height, SRCCOPY);
+    StretchBlt(dc, to.Left, to.Top, to.Width, to.Height, skinDc.Get(), from.Left, from.Top,
+               from.Width, from.Height, SRCCOPY);
   }
-  Pixels out = OfImage(reference);
-  SelectObject(skinDc, oldSkin);
-  DeleteDC(skinDc);
-  DeleteObject(skin);
-  return out;
+  return OfImage(reference);
 }
 
 TEST_F(CommandTest, BandsStretchToTheFaceAndCornersStayUnscaled) {

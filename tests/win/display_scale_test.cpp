@@ -168,10 +168,9 @@ TEST_F(ScaledDialog, SampleFillsItsAreaAndFollowsTheMouseOverAllOfIt) {
   const int h = static_cast<int>(d.Display.ScaleHeight());
   EXPECT_EQ(w, Scaled(320));
   EXPECT_EQ(h, Scaled(240));
-  HBITMAP picture = rt::LoadSampleBitmap(rt::Screen::Dpi());
-  ASSERT_NE(picture, nullptr);
-  const Pixels sample = wintest::OfBitmap(picture);
-  DeleteObject(picture);
+  const rt::OwnedBitmap picture = rt::LoadSampleBitmap(rt::Screen::Dpi());
+  ASSERT_TRUE(picture);
+  const Pixels sample = wintest::OfBitmap(picture.Get());
   ASSERT_EQ(sample.Width, w);
   ASSERT_EQ(sample.Height, h);
 
@@ -349,10 +348,9 @@ TEST_F(ScaledDialog, BothButtonsShowTheirWholeFaceInEveryState) {
       SCOPED_TRACE(rt::Narrow(state.name));
       EXPECT_NEAR(face.Width, 89 * Scale(), 0.5);
       EXPECT_NEAR(face.Height, 25 * Scale(), 0.5);
-      HBITMAP bitmap = torvane::LoadFaceBitmap(state.picture, rt::Screen::Dpi());
-      ASSERT_NE(bitmap, nullptr);
-      const Pixels skin = wintest::OfBitmap(bitmap);
-      DeleteObject(bitmap);
+      const rt::OwnedBitmap bitmap = rt::LoadFaceBitmap(state.picture, rt::Screen::Dpi());
+      ASSERT_TRUE(bitmap);
+      const Pixels skin = wintest::OfBitmap(bitmap.Get());
       // The corners are the picture's own, unscaled.
       for (int y = 0; y < corner; ++y) {
         for (int x = 0; x < corner; ++x) {
@@ -521,17 +519,15 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
     GetObjectW(d.lbl.at(0).GetFont()->Handle(other), sizeof lf, &lf);
     EXPECT_EQ(lf.lfHeight, -there(13));
     EXPECT_EQ(d.lbl.at(0).PixelRect().top, there(280));
-    HBITMAP sample = rt::LoadSampleBitmap(other);
-    EXPECT_EQ(Mismatches(wintest::OfImage(d.Display.Picture()), wintest::OfBitmap(sample)), 0);
-    DeleteObject(sample);
+    EXPECT_EQ(Mismatches(wintest::OfImage(d.Display.Picture()),
+                         wintest::OfBitmap(rt::LoadSampleBitmap(other).Get())),
+              0);
     EXPECT_EQ(d.SampleX(), there(160));
     EXPECT_EQ(d.SampleY(), there(120));
     EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(SendMessageW(d.hWnd(), WM_GETICON, ICON_BIG, 0))),
               there(32));
     EXPECT_EQ(IconWidth(d.lbl_URL.MouseIcon()), there(32));
-    HBITMAP skin = torvane::LoadFaceBitmap(Picture::Normal, other);
-    const Pixels normal = wintest::OfBitmap(skin);
-    DeleteObject(skin);
+    const Pixels normal = wintest::OfBitmap(rt::LoadFaceBitmap(Picture::Normal, other).Get());
     const Pixels cancel = wintest::OfWindow(d.Cmd_Can.hWnd());
     EXPECT_EQ(Across(cancel, Side::Left, cancel.Height / 2, there(4)),
               Across(normal, Side::Left, normal.Height / 2, there(4)));
@@ -551,10 +547,9 @@ TEST_F(ScaledDialog, AChangeOfScaleLaysTheDialogOutAsOneOpenedThere) {
 // --- The preview ------------------------------------------------------------
 
 TEST(ScaledPreview, TheStillFillsAnAreaOfItsScaledSizeExactly) {
-  HBITMAP picture = rt::LoadPreviewBitmap(rt::Screen::Dpi());
-  ASSERT_NE(picture, nullptr);
-  const Pixels still = wintest::OfBitmap(picture);
-  DeleteObject(picture);
+  const rt::OwnedBitmap picture = rt::LoadPreviewBitmap(rt::Screen::Dpi());
+  ASSERT_TRUE(picture);
+  const Pixels still = wintest::OfBitmap(picture.Get());
   const int w = Scaled(152);
   const int h = Scaled(112);
   ASSERT_EQ(still.Width, w);

@@ -2,9 +2,12 @@
 // Every form of the program opened and closed many times in one process
 // gives back each GDI and USER object it made.
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "preview/marzul_r.h"
 #include "runtime/system_api.h"
@@ -73,6 +76,40 @@ void OpenAndCloseDialog() {
   DropProgramEnd();
 }
 
+// A screen reader takes the dialog's objects (the form's, a button's, the
+// spinner's), reads a name and lets go only after the dialog has gone: each
+// last Release frees the object, so nothing of the dialog outlives it.
+void OpenReadAndCloseDialog() {
+  Marzul_B::Density = 3;
+  std::vector<IAccessible*> held;
+  {
+    Marzul_P dialog{Marzul_B::ForDialog()};
+    ASSERT_TRUE(dialog.Load());
+    dialog.Show();
+    wintest::PumpUntilIdle(60);
+    for (HWND window : {dialog.hWnd(), dialog.Cmd_OK.hWnd(), dialog.VS_Den.hWnd()}) {
+      IAccessible* object = nullptr;
+      ASSERT_EQ(
+          AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                     __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+          S_OK);
+      VARIANT self;
+      VariantInit(&self);
+      self.vt = VT_I4;
+      self.lVal = CHILDID_SELF;
+      BSTR name = nullptr;
+      EXPECT_EQ(object->get_accName(self, &name), S_OK);
+      SysFreeString(name);
+      held.push_back(object);
+    }
+    dialog.Unload();
+  }
+  DropProgramEnd();
+  for (IAccessible* object : held) {
+    EXPECT_EQ(object->Release(), 0U) << "a reference the reader did not take is left";
+  }
+}
+
 void OpenAndClosePreview() {
   {
     wintest::HostArea host(152, 112);
@@ -98,8 +135,16 @@ void OpenAndCloseSaver() {
 
 class HandleLeaks : public testing::Test {
  protected:
-  void SetUp() override { rt::System().DrawAnimatedRects = NoAnimation; }
+  static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  void SetUp() override {
+    // The DCs the program takes through the system table are counted: a
+    // window's DC left taken is not a GDI object Wine keeps for good (it is
+    // reclaimed with its window), so only the calls show it.
+    wintest::RecordScreenAndFlags(calls_);
+    rt::System().DrawAnimatedRects = NoAnimation;
+  }
   wintest::SystemRestorer restorer_;
+  wintest::ScreenAndFlagCalls calls_;
 };
 
 // Without this the test below would pass with a count that sees nothing.
@@ -126,6 +171,7 @@ TEST_F(HandleLeaks, EveryFormOpenedAndClosedManyTimesGivesBackItsObjects) {
   };
   const Case cases[] = {
       {"settings dialog", OpenAndCloseDialog},
+      {"settings dialog read by a screen reader", OpenReadAndCloseDialog},
       {"preview", OpenAndClosePreview},
       {"saver", OpenAndCloseSaver},
   };
@@ -140,8 +186,12 @@ TEST_F(HandleLeaks, EveryFormOpenedAndClosedManyTimesGivesBackItsObjects) {
       c.openAndClose();
     }
     const ObjectCounts after = CountObjects();
+    std::printf("%s: GDI %d -> %d, USER %d -> %d after %d rounds; DCs taken %d, given back %d\n",
+                c.form, before.Gdi, after.Gdi, before.User, after.User, kRounds, calls_.GetDc,
+                calls_.ReleaseDc);
     EXPECT_EQ(after.Gdi, before.Gdi);
     EXPECT_EQ(after.User, before.User);
+    EXPECT_EQ(calls_.ReleaseDc, calls_.GetDc) << "every DC taken is given back";
   }
 }
 

@@ -171,10 +171,10 @@ struct StoredBitmap {
 
 template <torvane::Picture face>
 Bitmap LoadSkin(HMODULE m, int dpi) {
-  return Bitmap(torvane::LoadFaceBitmap(m, face, dpi));
+  return Bitmap(rt::LoadFaceBitmap(m, face, dpi).Release());
 }
-Bitmap LoadSample(HMODULE m, int dpi) { return Bitmap(rt::LoadSampleBitmap(m, dpi)); }
-Bitmap LoadPreview(HMODULE m, int dpi) { return Bitmap(rt::LoadPreviewBitmap(m, dpi)); }
+Bitmap LoadSample(HMODULE m, int dpi) { return Bitmap(rt::LoadSampleBitmap(m, dpi).Release()); }
+Bitmap LoadPreview(HMODULE m, int dpi) { return Bitmap(rt::LoadPreviewBitmap(m, dpi).Release()); }
 
 constexpr std::array<StoredBitmap, 8> kBitmaps = {{
     {"Normal", LoadSkin<torvane::Picture::Normal>, "resources/skins/Normal.bmp", 64, 25},
@@ -276,7 +276,7 @@ constexpr std::array<int, 9> kIconSizes = {16, 20, 24, 28, 32, 40, 48, 56, 64};
 
 // Each size is stored, in the given colour depth, and loads at its own size.
 void ExpectAnImageForEachSize(HMODULE module, int group, int bitCount,
-                              HICON (*load)(HMODULE, int)) {
+                              rt::OwnedIcon (*load)(HMODULE, int)) {
   const std::vector<StoredIconImage> images = StoredIconImages(module, group);
   std::vector<int> sizes;
   for (const StoredIconImage& image : images) {
@@ -286,7 +286,7 @@ void ExpectAnImageForEachSize(HMODULE module, int group, int bitCount,
   }
   EXPECT_EQ(sizes, std::vector<int>(kIconSizes.begin(), kIconSizes.end()));
   for (const int size : kIconSizes) {
-    const Icon icon(load(module, size));
+    const Icon icon(load(module, size).Release());
     ASSERT_NE(icon, nullptr) << size;
     const IconBitmaps parts(icon.get());
     ASSERT_NE(parts.Colour, nullptr);
@@ -347,7 +347,8 @@ TEST_F(ScrResources,
   for (const Case c : {Case{96, 32}, Case{120, 40}, Case{144, 48}, Case{168, 56}, Case{192, 64},
                        Case{132, 48}, Case{240, 64}}) {
     SCOPED_TRACE(c.Dpi);
-    HCURSOR cursor = rt::LoadHandCursor(module_, c.Dpi);
+    const rt::OwnedCursor owned = rt::LoadHandCursor(module_, c.Dpi);
+    HCURSOR cursor = owned.Get();
     ASSERT_NE(cursor, nullptr);
     {
       const IconBitmaps parts(cursor);
@@ -365,7 +366,6 @@ TEST_F(ScrResources,
       }
     }
     ExpectHotSpotAtTheTopOfTheFinger(cursor, c.Size);
-    DestroyCursor(cursor);
   }
 }
 

@@ -240,4 +240,44 @@ TEST_F(SaverModeChange, TheMotionGoesOnThroughTheChange) {
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
 }
 
+// When the system refuses the monitor's new frame at a re-fit (here its
+// snapshot is the last image of the new size it grants), the monitor shows
+// that snapshot, still, while the springs step on; and it keeps no image of
+// the old frames, so no tick copies into a frame that cannot be shown.
+TEST(SaverModeChangeRefused, AMonitorWhoseFrameIsRefusedShowsItsSnapshotStillAndKeepsNoFrame) {
+  const wintest::Backdrop backdrop{0, 0, 1280, 1024};
+  const wintest::SystemRestorer restorer;
+  wintest::Refusals refusals;  // nothing refused yet; every image recorded
+  wintest::RefuseImagesAndTimers(refusals);
+  Marzul_B::Density = 3;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
+  ASSERT_TRUE(saver.Load());
+  ASSERT_TRUE(wintest::Ticks(saver));
+  refusals.ImagePixels = 1024LL * 768;
+  refusals.ImagesGranted = 1;
+  ASSERT_TRUE(SetMode(1024, 768));
+  ASSERT_TRUE(RefittedTo(saver, 1024));
+  EXPECT_GT(refusals.Refused, 0) << "the re-fit asked for no image the test could refuse";
+  const rt::PictureBox& box = saver.DisplayOn(0);
+  ASSERT_EQ(box.Image().Width(), 1024);
+  EXPECT_EQ(MisplacedPixels(box.Image(), 1024, 768), 0) << "the snapshot";
+  const int before = saver.Springs().PixelX;
+  wintest::Pump(3000, [&] { return saver.Springs().PixelX != before; });
+  EXPECT_NE(saver.Springs().PixelX, before) << "the springs stepped on";
+  EXPECT_EQ(MisplacedPixels(box.Image(), 1024, 768), 0) << "a tick moved the still picture";
+  int oldFrames = 0;
+  for (HBITMAP image : wintest::GrantedImages()) {
+    BITMAP info{};
+    if (GetObjectType(image) == OBJ_BITMAP && GetObjectW(image, sizeof info, &info) != 0 &&
+        info.bmWidth == 1280) {
+      ++oldFrames;
+    }
+  }
+  EXPECT_EQ(oldFrames, 0) << "images of the old size still held";
+  SendMessageW(box.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+  refusals.ImagePixels = 0;
+  EXPECT_TRUE(SetMode(1280, 1024));
+}
+
 }  // namespace

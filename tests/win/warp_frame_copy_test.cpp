@@ -81,7 +81,7 @@ class WarpFrameCopyTest : public testing::Test {
 };
 
 TEST_F(WarpFrameCopyTest, PointAtTheCentreLeavesTheSourceUnchanged) {
-  torvane::WarpFrameCopy(host_.Display, sourceDc_, kSourceArea, 160, 120, 100);
+  rt::WarpFrameCopy(host_.Display, sourceDc_, kSourceArea, 160, 120, 100);
   for (int y = 0; y < 240; y += 7) {
     for (int x = 0; x < 320; x += 7) {
       ASSERT_EQ(At(x, y), wintest::CoordinateColour(x, y)) << x << "," << y;
@@ -91,7 +91,7 @@ TEST_F(WarpFrameCopyTest, PointAtTheCentreLeavesTheSourceUnchanged) {
 }
 
 TEST_F(WarpFrameCopyTest, PointOffCentreShiftsThePictureTheOtherWay) {
-  torvane::WarpFrameCopy(host_.Display, sourceDc_, kSourceArea, 170, 115, 100);
+  rt::WarpFrameCopy(host_.Display, sourceDc_, kSourceArea, 170, 115, 100);
   // 10 right and 5 up of the centre: the picture moves 10 left, 5 down.
   EXPECT_EQ(At(100, 100), wintest::CoordinateColour(110, 95));
   EXPECT_EQ(At(0, 5), wintest::CoordinateColour(10, 0));
@@ -102,7 +102,7 @@ TEST_F(WarpFrameCopyTest, PointOffCentreShiftsThePictureTheOtherWay) {
 }
 
 TEST_F(WarpFrameCopyTest, TopLeftPointPutsTheTopLeftQuarterBottomRight) {
-  torvane::WarpFrameCopy(host_.Display, sourceDc_, kSourceArea, 0, 0, 100);
+  rt::WarpFrameCopy(host_.Display, sourceDc_, kSourceArea, 0, 0, 100);
   EXPECT_EQ(At(160, 120), wintest::CoordinateColour(0, 0));
   EXPECT_EQ(At(319, 239), wintest::CoordinateColour(159, 119));
   // The rest keeps the background that Cls restored (the first frame).
@@ -120,7 +120,7 @@ TEST(WarpFrameCopyWithoutPicture, TheStripsTakeTheBackColour) {
   HGDIOBJ old = SelectObject(sourceDc, source);
   host.Display.Image().Fill(RECT{0, 0, 320, 240}, kSentinel);
   // 20 left of and 30 below the centre: the picture moves 20 right, 30 up.
-  torvane::WarpFrameCopy(host.Display, sourceDc, kSourceArea, 140, 150, 100);
+  rt::WarpFrameCopy(host.Display, sourceDc, kSourceArea, 140, 150, 100);
   for (int y = 0; y < 240; y += 3) {
     for (int x = 0; x < 320; x += 3) {
       const bool copied = x >= 20 && y < 210;
@@ -155,7 +155,7 @@ TEST_F(WarpFrameCopyTest, CopyFromTheScreenReachingOffItKeepsTheBackground) {
   }
   // A point near the top-left corner of the screen: most of the source
   // rectangle is off the screen.
-  torvane::WarpFrameCopy(host_.Display, screen, rt::MonitorAreas().front(), 10, 10, 100);
+  rt::WarpFrameCopy(host_.Display, screen, rt::MonitorAreas().front(), 10, 10, 100);
   ReleaseDC(nullptr, screen);
   // The part that came from off the screen is the background, never black.
   for (int y = 0; y < 240 - 1; y += 13) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "runtime/persistent_image.h"
 #include "runtime/text.h"
@@ -317,6 +319,7 @@ void RecordPowerNotifications(PowerCalls& calls) {
 namespace {
 
 Refusals* g_refusals = nullptr;
+std::vector<HBITMAP> g_granted;
 
 HBITMAP WINAPI RefusingDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                                   HANDLE section, DWORD offset) {
@@ -331,7 +334,9 @@ HBITMAP WINAPI RefusingDibSection(HDC dc, const BITMAPINFO* info, UINT usage, vo
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  return rt::RealSystem().CreateDIBSection(dc, info, usage, bits, section, offset);
+  HBITMAP made = rt::RealSystem().CreateDIBSection(dc, info, usage, bits, section, offset);
+  g_granted.push_back(made);
+  return made;
 }
 
 HDC WINAPI RefusingMemoryDc(HDC like) {
@@ -363,12 +368,15 @@ HANDLE WINAPI RefusingWaitableTimer(LPSECURITY_ATTRIBUTES attributes, LPCWSTR na
 
 void RefuseImagesAndTimers(Refusals& refusals) {
   g_refusals = &refusals;
+  g_granted.clear();
   auto& system = rt::System();
   system.CreateDIBSection = RefusingDibSection;
   system.CreateCompatibleDC = RefusingMemoryDc;
   system.SetTimer = RefusingSetTimer;
   system.CreateWaitableTimerExW = RefusingWaitableTimer;
 }
+
+const std::vector<HBITMAP>& GrantedImages() { return g_granted; }
 
 void RecordScreenAndFlags(ScreenAndFlagCalls& calls) {
   calls = ScreenAndFlagCalls{};
@@ -551,33 +559,165 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
   Put32(png, Crc32(png, start));
 }
 
+// Deflate's bits, least significant first; Huffman codes go most
+// significant bit first.
+class BitWriter {
+ public:
+  explicit BitWriter(std::string& out) : out_(out) {}
+  void Bits(std::uint32_t value, int count) {
+    pending_ |= value << filled_;
+    filled_ += count;
+    for (; filled_ >= 8; filled_ -= 8) {
+      out_.push_back(static_cast<char>(pending_ & 0xFF));
+      pending_ >>= 8;
+    }
+  }
+  void Code(std::uint32_t code, int length) {
+    std::uint32_t reversed = 0;
+    for (int i = 0; i < length; ++i) {
+      reversed |= ((code >> i) & 1U) << (length - 1 - i);
+    }
+    Bits(reversed, length);
+  }
+  void Flush() {
+    if (filled_ > 0) {
+      out_.push_back(static_cast<char>(pending_ & 0xFF));
+    }
+    pending_ = 0;
+    filled_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  std::uint32_t pending_ = 0;
+  int filled_ = 0;
+};
+
+// A literal, a length or the end in deflate's fixed Huffman code.
+void FixedSymbol(BitWriter& w, int symbol) {
+  const auto s = static_cast<std::uint32_t>(symbol);
+  if (s < 144) {
+    w.Code(0x30 + s, 8);
+  } else if (s < 256) {
+    w.Code(0x190 + s - 144, 9);
+  } else if (s < 280) {
+    w.Code(s - 256, 7);
+  } else {
+    w.Code(0xC0 + s - 280, 8);
+  }
+}
+
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                             15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                             67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<int, 30> kDistanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The index of the last base not above `value`.
+template <std::size_t N>
+std::size_t BaseIndex(const std::array<int, N>& bases, int value) {
+  std::size_t i = 0;
+  while (i + 1 < N && bases[i + 1] <= value) {
+    ++i;
+  }
+  return i;
+}
+
+// One fixed-Huffman block, greedy matches over a 32 KiB window: screenshots
+// of flat colours come out at a fraction of their size.
+std::string Deflate(const std::string& raw) {
+  constexpr int kWindow = 32768;
+  constexpr int kMaxMatch = 258;
+  constexpr int kChain = 32;
+  std::string out;
+  BitWriter w(out);
+  w.Bits(1, 1);  // the last block
+  w.Bits(1, 2);  // fixed codes
+  const int n = static_cast<int>(raw.size());
+  const auto byte = [&](int i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(raw[static_cast<std::size_t>(i)]));
+  };
+  const auto hash = [&](int i) {
+    return ((byte(i) << 10) ^ (byte(i + 1) << 5) ^ byte(i + 2)) & 0x7FFF;
+  };
+  std::vector<int> head(0x8000, -1);
+  std::vector<int> previous(raw.size(), -1);
+  const auto insert = [&](int i) {
+    if (i + 2 < n) {
+      const std::uint32_t h = hash(i);
+      previous[static_cast<std::size_t>(i)] = head[h];
+      head[h] = i;
+    }
+  };
+  int i = 0;
+  while (i < n) {
+    int best = 0;
+    int distance = 0;
+    if (i + 2 < n) {
+      int candidate = head[hash(i)];
+      for (int tries = 0; candidate >= 0 && i - candidate <= kWindow && tries < kChain; ++tries) {
+        int length = 0;
+        while (length < kMaxMatch && i + length < n &&
+               byte(candidate + length) == byte(i + length)) {
+          ++length;
+        }
+        if (length > best) {
+          best = length;
+          distance = i - candidate;
+        }
+        candidate = previous[static_cast<std::size_t>(candidate)];
+      }
+    }
+    if (best >= 3) {
+      const std::size_t l = BaseIndex(kLengthBase, best);
+      FixedSymbol(w, 257 + static_cast<int>(l));
+      w.Bits(static_cast<std::uint32_t>(best - kLengthBase[l]), kLengthExtra[l]);
+      const std::size_t d = BaseIndex(kDistanceBase, distance);
+      w.Code(static_cast<std::uint32_t>(d), 5);
+      w.Bits(static_cast<std::uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
+      for (int k = 0; k < best; ++k) {
+        insert(i + k);
+      }
+      i += best;
+    } else {
+      FixedSymbol(w, static_cast<int>(byte(i)));
+      insert(i);
+      ++i;
+    }
+  }
+  FixedSymbol(w, 256);
+  w.Flush();
+  return out;
+}
+
 }  // namespace
 
-// An RGB PNG of the pixels, each repeated `zoom` times each way; the image
-// data is deflate's stored blocks, which every reader takes.
+// An RGB PNG of the pixels, each repeated `zoom` times each way, compressed.
 std::string Png(const Pixels& p, int zoom) {
   const int w = p.Width * zoom;
   const int h = p.Height * zoom;
+  // Each row with PNG's Sub filter (a byte less the same colour's byte of
+  // the pixel before), which makes the gradients and runs repeat.
   std::string raw;
   for (int y = 0; y < h; ++y) {
-    raw.push_back('\0');  // no filter
+    raw.push_back('\1');
+    std::uint32_t before = 0;
     for (int x = 0; x < w; ++x) {
       const std::uint32_t c = p.At(x / zoom, y / zoom);
-      raw.push_back(static_cast<char>((c >> 16) & 0xFF));
-      raw.push_back(static_cast<char>((c >> 8) & 0xFF));
-      raw.push_back(static_cast<char>(c & 0xFF));
+      for (const int shift : {16, 8, 0}) {
+        raw.push_back(
+            static_cast<char>((((c >> shift) & 0xFF) - ((before >> shift) & 0xFF)) & 0xFF));
+      }
+      before = c;
     }
   }
-  std::string z = "\x78\x01";
-  for (std::size_t at = 0; at < raw.size(); at += 65535) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.push_back(static_cast<char>(n & 0xFF));
-    z.push_back(static_cast<char>(n >> 8));
-    z.push_back(static_cast<char>(~n & 0xFF));
-    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
-    z.append(raw, at, n);
-  }
+  std::string z = "\x78\x01" + Deflate(raw);
   std::uint32_t a = 1;
   std::uint32_t b = 0;
   for (const char c : raw) {

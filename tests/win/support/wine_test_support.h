@@ -142,7 +142,7 @@ Pixels OfWindow(HWND hwnd);
 // What the screen shows of a window's client area, child windows and
 // whatever covers it included.
 Pixels ClientOnScreen(HWND window);
-// An RGB PNG of the pixels, each repeated `zoom` times each way.
+// An RGB PNG of the pixels, each repeated `zoom` times each way, compressed.
 std::string Png(const Pixels& p, int zoom);
 
 // A window standing in for the display settings' preview area: a child of
@@ -239,6 +239,8 @@ struct Refusals {
 // Routes rt::System()'s CreateDIBSection, CreateCompatibleDC, SetTimer and
 // CreateWaitableTimerExW through stand-ins that refuse what `refusals` says.
 void RefuseImagesAndTimers(Refusals& refusals);
+// Every image the stand-in granted since then, in order.
+const std::vector<HBITMAP>& GrantedImages();
 using rt::kConsoleDisplayState;
 
 // The settings files, kept in folders of the test's own: calls on
