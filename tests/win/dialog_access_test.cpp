@@ -334,9 +334,10 @@ TEST_F(DialogAccess, EachChildIsWhereItShowsAndFoundThere) {
   RECT onScreen{};
   GetClientRect(d.hWnd(), &onScreen);
   OffsetRect(&onScreen, origin.x, origin.y);
-  const std::map<std::wstring, const rt::Label*> labels = {
-      {kMakerAddress, &d.lbl_URL}, {L"次元密度", &d.lbl.at(0)}, {L"3", &d.lbl_Den},
-      {L"↓high", &d.lbl.at(1)}};
+  const std::map<std::wstring, const rt::Label*> labels = {{kMakerAddress, &d.lbl_URL},
+                                                           {L"次元密度", &d.lbl.at(0)},
+                                                           {L"3", &d.lbl_Den},
+                                                           {L"↓high", &d.lbl.at(1)}};
 
   // What the pointer at a point of the screen is over, as a window or a
   // child number.
@@ -374,8 +375,8 @@ TEST_F(DialogAccess, EachChildIsWhereItShowsAndFoundThere) {
       const RECT place = labels.at(r.Name)->PixelRect();
       LONG left = 0, top = 0, width = 0, height = 0;
       ASSERT_EQ(dialog->p->accLocation(&left, &top, &width, &height, Child(c.lVal)), S_OK);
-      std::printf("  label \"%s\" at %ld,%ld %ldx%ld on the screen\n", Utf8(r.Name).c_str(),
-                  left, top, width, height);
+      std::printf("  label \"%s\" at %ld,%ld %ldx%ld on the screen\n", Utf8(r.Name).c_str(), left,
+                  top, width, height);
       EXPECT_EQ(left, origin.x + place.left);
       EXPECT_EQ(top, origin.y + place.top);
       EXPECT_EQ(width, place.right - place.left);
@@ -661,8 +662,7 @@ TEST_F(HighContrast, TheFrameAroundTheDensityIsInTheWindowText) {
   EXPECT_EQ(FramePixelsNotIn(SettledOnScreen(d.hWnd()), d.Shape1, scale, 0xFFFFFF), 0)
       << "designed: white";
   TurnOn();
-  EXPECT_EQ(FramePixelsNotIn(SettledOnScreen(d.hWnd()), d.Shape1, scale, Sys(COLOR_WINDOWTEXT)),
-            0);
+  EXPECT_EQ(FramePixelsNotIn(SettledOnScreen(d.hWnd()), d.Shape1, scale, Sys(COLOR_WINDOWTEXT)), 0);
 }
 
 // The system may say a theme changed with either message alone: each one

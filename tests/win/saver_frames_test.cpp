@@ -171,6 +171,39 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   EXPECT_EQ(power.Unregistered, std::vector<HPOWERNOTIFY>{wintest::kPowerRegistration});
 }
 
+// The system tells a window of other power settings too, for example when
+// the machine goes to battery: only the display's own state stops the
+// pictures. Each broadcast carries the value 0, which for the display would
+// mean off.
+TEST(SaverFrames, OtherPowerSettingsLeaveThePicturesMoving) {
+  wintest::SystemRestorer restorer;
+  wintest::PowerCalls power;
+  wintest::RecordPowerNotifications(power);
+  Marzul_B::Density = kDensity;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
+  ASSERT_TRUE(saver.Load());
+  ASSERT_TRUE(wintest::Ticks(saver));
+  // GUID_ACDC_POWER_SOURCE, GUID_BATTERY_PERCENTAGE_REMAINING,
+  // GUID_MONITOR_POWER_ON (the older monitor setting, not the console's).
+  for (const GUID& other :
+       {GUID{0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}},
+        GUID{0xa7ad8041, 0xb45a, 0x4cae, {0x87, 0xa3, 0xee, 0xcb, 0xb4, 0x68, 0xa9, 0xe1}},
+        GUID{0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}}}) {
+    struct {
+      POWERBROADCAST_SETTING Setting;
+      DWORD Rest;  // Data holds one byte; the value takes four
+    } message{};
+    message.Setting.PowerSetting = other;
+    message.Setting.DataLength = sizeof(DWORD);
+    SendMessageW(saver.hWnd(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                 reinterpret_cast<LPARAM>(&message.Setting));
+    EXPECT_TRUE(saver.Timer1.Enabled()) << "setting " << other.Data1;
+    EXPECT_TRUE(wintest::Ticks(saver)) << "setting " << other.Data1;
+  }
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+}
+
 // A monitor's scale changing under the saver changes nothing of it: it
 // keeps the whole screen in the monitors' own pixels, and the frames go on.
 TEST(SaverFrames, ANewScaleNeitherMovesNorResizesIt) {
