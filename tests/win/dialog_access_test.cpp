@@ -373,7 +373,10 @@ TEST_F(DialogAccess, EachChildIsWhereItShowsAndFoundThere) {
       SCOPED_TRACE(Utf8(r.Name));
       ASSERT_TRUE(labels.contains(r.Name));
       const RECT place = labels.at(r.Name)->PixelRect();
-      LONG left = 0, top = 0, width = 0, height = 0;
+      LONG left = 0;
+      LONG top = 0;
+      LONG width = 0;
+      LONG height = 0;
       ASSERT_EQ(dialog->p->accLocation(&left, &top, &width, &height, Child(c.lVal)), S_OK);
       std::printf("  label \"%s\" at %ld,%ld %ldx%ld on the screen\n", Utf8(r.Name).c_str(), left,
                   top, width, height);
