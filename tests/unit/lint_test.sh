@@ -66,4 +66,17 @@ check "each failure is named with what clang-tidy said" \
   [ "$(grep -c 'stand-in that always fails' "$work/failing")" -eq 3 ]
 [ $result -ne 0 ] || cat "$work/failing"
 
+# A clang-tidy whose run on one file ends without a word, taking its runner
+# with it (as a kill would): fewer files went through than were queued.
+cat >"$work/bin/clang-tidy-22" <<'FAKE'
+#!/bin/sh
+case "$*" in *density_fuzzer*) kill -9 $PPID ;; esac
+exit 0
+FAKE
+(cd "$tree" && PATH=$work/bin:$PATH tools/lint.sh "${planted[@]}") >"$work/lost" 2>&1
+result=$?
+check "a file lost from clang-tidy's queue fails the lint" [ $result -ne 0 ]
+check "the loss is said" grep -q "ran on [0-9] of the 3 files" "$work/lost"
+[ $result -ne 0 ] || cat "$work/lost"
+
 [ $failures -eq 0 ]
