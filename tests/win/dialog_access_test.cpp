@@ -421,6 +421,31 @@ TEST_F(DialogAccess, EachChildIsWhereItShowsAndFoundThere) {
   EXPECT_EQ(bare.child, CHILDID_SELF);
 }
 
+// What the objects leave to the system: any object but the client area
+// (the system answers those), a child beyond the last (none), and the
+// standard object's own states of a button (hidden, say).
+TEST_F(DialogAccess, WhatIsNotTheirsIsLeftToTheSystem) {
+  Marzul_P& d = Open();
+  for (const HWND window : {d.hWnd(), d.Cmd_OK.hWnd()}) {
+    for (const LONG object : {OBJID_WINDOW, OBJID_CARET, OBJID_VSCROLL, OBJID_CURSOR}) {
+      EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, object), 0) << "object " << object;
+    }
+  }
+  auto dialog = ObjectOf(d.hWnd());
+  LONG count = 0;
+  ASSERT_EQ(dialog->p->get_accChildCount(&count), S_OK);
+  IDispatch* none = nullptr;
+  EXPECT_EQ(dialog->p->get_accChild(Child(count + 1), &none), E_INVALIDARG);
+  EXPECT_EQ(none, nullptr);
+  BSTR name = nullptr;
+  EXPECT_NE(dialog->p->get_accName(Child(count + 1), &name), S_OK);
+  SysFreeString(name);
+  ShowWindow(d.Cmd_Can.hWnd(), SW_HIDE);
+  const Read hidden = ReadOf(d.Cmd_Can.hWnd());
+  EXPECT_NE(hidden.State & STATE_SYSTEM_INVISIBLE, 0) << "the system's state of a hidden button";
+  EXPECT_EQ(hidden.State & kButtonStates, STATE_SYSTEM_FOCUSABLE) << "and the button's own";
+}
+
 // A button that becomes unavailable, or available again, says so: the state
 // change is announced, not only readable.
 TEST_F(DialogAccess, DisablingAndEnablingAreAnnounced) {
