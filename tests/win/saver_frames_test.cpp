@@ -295,6 +295,27 @@ TEST(SaverFrames, ARefitWhereAMonitorMovesOrResizesKeepsEachDesktopInPlace) {
   }
 }
 
+// A system that lists no monitor at all: the saver covers the primary
+// screen, as on one monitor, and its pictures move.
+TEST(SaverFrames, NoMonitorListedCoversThePrimaryScreen) {
+  wintest::SystemRestorer restorer;
+  const ListedMonitors listed;
+  g_listed.clear();
+  Marzul_B::Density = kDensity;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
+  ASSERT_TRUE(saver.Load());
+  ASSERT_EQ(saver.MonitorCount(), 1U);
+  RECT r{};
+  GetWindowRect(saver.DisplayOn(0).hWnd(), &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_TRUE(wintest::Ticks(saver));
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+}
+
 // A monitor's scale changing under the saver changes nothing of it: it
 // keeps the whole screen in the monitors' own pixels, and the frames go on.
 TEST(SaverFrames, ANewScaleNeitherMovesNorResizesIt) {
