@@ -421,6 +421,25 @@ TEST_F(DialogAccess, EachChildIsWhereItShowsAndFoundThere) {
   EXPECT_EQ(bare.child, CHILDID_SELF);
 }
 
+// A state change is announced once: the pointer moving on within a button
+// that is already hot changes nothing a screen reader should hear again.
+TEST_F(DialogAccess, OnlyAChangeOfStateIsAnnounced) {
+  Marzul_P& d = Open();
+  const HWND can = d.Cmd_Can.hWnd();
+  const POINT centre = CentreOf(can);
+  wintest::MoveMouse(centre);
+  EXPECT_EQ(StatesOnceThey(can, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HOTTRACKED),
+            STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HOTTRACKED);
+  wintest::PumpUntilIdle(200);
+  g_heard.clear();
+  for (const int dx : {2, 4, -2, -4}) {
+    wintest::MoveMouse(POINT{centre.x + dx, centre.y + 1});
+    wintest::PumpUntilIdle(50);
+  }
+  EXPECT_FALSE(HeardEvent(EVENT_OBJECT_STATECHANGE, can));
+  EXPECT_EQ(ReadOf(can).State & kButtonStates, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HOTTRACKED);
+}
+
 // What the objects leave to the system: any object but the client area
 // (the system answers those), a child beyond the last (none), and the
 // standard object's own states of a button (hidden, say).

@@ -201,6 +201,17 @@ TEST(SaverFrames, OtherPowerSettingsLeaveThePicturesMoving) {
     EXPECT_TRUE(saver.Timer1.Enabled()) << "setting " << other.Data1;
     EXPECT_TRUE(wintest::Ticks(saver)) << "setting " << other.Data1;
   }
+  // Nor does the display's own setting with too little data to be a state
+  // (one byte, 0): nothing of it can be read.
+  struct {
+    POWERBROADCAST_SETTING Setting;
+    DWORD Rest;
+  } shortOne{};
+  shortOne.Setting.PowerSetting = wintest::kConsoleDisplayState;
+  shortOne.Setting.DataLength = 1;
+  SendMessageW(saver.hWnd(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+               reinterpret_cast<LPARAM>(&shortOne.Setting));
+  EXPECT_TRUE(saver.Timer1.Enabled()) << "a state of one byte";
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
 }
