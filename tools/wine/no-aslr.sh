@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced first by every script that starts Wine: runs the script again
 # without address-space randomisation, which its Wine processes inherit.
 # Debian's Wine 8 has no preloader to reserve the fixed address of the shared
