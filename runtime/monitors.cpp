@@ -7,17 +7,12 @@
 namespace rt {
 namespace {
 
-struct Listed {
-  torvane::PixelRect Area;
-  bool Primary = false;
-};
-
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC /*dc*/, LPRECT /*clip*/, LPARAM list) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (GetMonitorInfoW(monitor, &info) != 0) {
     const RECT& r = info.rcMonitor;
-    reinterpret_cast<std::vector<Listed>*>(list)->push_back(
+    reinterpret_cast<std::vector<ListedMonitor>*>(list)->push_back(
         {{r.left, r.top, r.right - r.left, r.bottom - r.top},
          (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   }
@@ -26,13 +21,24 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC /*dc*/, LPRECT /*clip*/, LPARAM l
 
 }  // namespace
 
-std::vector<torvane::PixelRect> MonitorAreas() {
-  std::vector<Listed> listed;
+std::vector<ListedMonitor> SystemMonitors() {
+  std::vector<ListedMonitor> listed;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&listed));
-  std::stable_partition(listed.begin(), listed.end(), [](const Listed& m) { return m.Primary; });
+  return listed;
+}
+
+MonitorListSource& MonitorList() {
+  static MonitorListSource source = SystemMonitors;
+  return source;
+}
+
+std::vector<torvane::PixelRect> MonitorAreas() {
+  std::vector<ListedMonitor> listed = MonitorList()();
+  std::stable_partition(listed.begin(), listed.end(),
+                        [](const ListedMonitor& m) { return m.Primary; });
   std::vector<torvane::PixelRect> areas;
   areas.reserve(listed.size());
-  for (const Listed& m : listed) {
+  for (const ListedMonitor& m : listed) {
     areas.push_back(m.Area);
   }
   if (areas.empty()) {

@@ -32,6 +32,11 @@ configure build/native cmake --preset native -G Ninja
 configure build/windows cmake --preset windows -G Ninja
 configure build/fuzz env CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja \
   -DTORVANE_FUZZ=ON -DTORVANE_SANITIZE=ON -DTORVANE_WERROR=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# Without a database its files would silently get the format check only.
+for db in native windows fuzz; do
+  [ -s "build/$db/compile_commands.json" ] ||
+    { echo "lint: build/$db/compile_commands.json is missing" >&2; exit 1; }
+done
 
 if [ $# -gt 0 ]; then
   files=("$@")
@@ -90,17 +95,24 @@ done < <(echo | x86_64-w64-mingw32-g++-posix -x c++ -E -v - 2>&1 |
   sed -n '/<\.\.\.> search starts/,/End of/p' | sed 's/^ //')
 
 report=$(mktemp)
-trap 'rm -f "$report"' EXIT
+TIDY_RUNS=$(mktemp -d)
+trap 'rm -rf "$report" "$TIDY_RUNS"' EXIT
 
-# tidy DB FILE
+# tidy DB FILE: its findings on stdout; its errors kept, and one line with
+# its exit status in TIDY_RUNS/done, so that a clang-tidy that fails (a file
+# it cannot parse, a crash) or never ran fails the lint.
 tidy() {
-  local extra=()
+  local extra=() log status
   [ "$1" = windows ] && mapfile -t extra <<<"$MINGW_ARGS"
-  clang-tidy-22 -p "build/$1" --quiet "${extra[@]}" "$2" 2>/dev/null
+  log=$TIDY_RUNS/$1.${2//\//_}.err
+  clang-tidy-22 -p "build/$1" --quiet "${extra[@]}" "$2" 2>"$log"
+  status=$?
+  echo "$status $1 $2" >>"$TIDY_RUNS/done"
 }
 export -f tidy
 MINGW_ARGS=$(printf '%s\n' "${mingw_args[@]}")
-export MINGW_ARGS
+export MINGW_ARGS TIDY_RUNS
+queued=$(((${#first[@]} + ${#rest[@]}) / 2))
 
 {
   clang-format --dry-run -Werror "${files[@]}" 2>&1
@@ -109,14 +121,33 @@ export MINGW_ARGS
 } | grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$root/||" |
   grep -v '^build/' | sort -u >"$report"
 
-if [ ! -s "$report" ]; then
-  echo "lint: clean (${#files[@]} files, $(((${#first[@]} + ${#rest[@]}) / 2)) of them through clang-tidy)"
+# clang-tidy ends with 0 on findings as on none (no check is an error):
+# any other status is a failure of its own, shown with what it said.
+ran=0
+failed=0
+if [ -f "$TIDY_RUNS/done" ]; then
+  ran=$(wc -l <"$TIDY_RUNS/done")
+  while read -r status db f; do
+    [ "$status" = 0 ] && continue
+    failed=$((failed + 1))
+    echo "lint: clang-tidy-22 failed on $f ($db database, exit status $status):" >&2
+    head -n 20 "$TIDY_RUNS/$db.${f//\//_}.err" | sed 's/^/  /' >&2
+  done <"$TIDY_RUNS/done"
+fi
+if [ "$ran" -ne "$queued" ]; then
+  echo "lint: clang-tidy-22 ran on $ran of the $queued files in its queue" >&2
+  failed=$((failed + 1))
+fi
+
+if [ ! -s "$report" ] && [ $failed -eq 0 ]; then
+  echo "lint: clean (${#files[@]} files, $queued of them through clang-tidy)"
   exit 0
 fi
+[ -s "$report" ] || { echo "lint: $failed failures of clang-tidy" >&2; exit 1; }
 cat "$report"
 echo
 echo "findings per file (format, tidy):"
 awk -F: '{ file = $1; if ($0 ~ /clang-format-violations/) format[file]++; else tidy[file]++; seen[file] = 1 }
   END { for (f in seen) printf "%5d %5d  %s\n", format[f], tidy[f], f }' "$report" | sort -k3
-echo "$(grep -c clang-format-violations "$report") format, $(grep -vc clang-format-violations "$report") tidy findings"
+echo "$(grep -c clang-format-violations "$report") format, $(grep -vc clang-format-violations "$report") tidy findings, $failed failures of clang-tidy"
 exit 1

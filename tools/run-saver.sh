@@ -7,6 +7,7 @@
 #   tools/run-saver.sh [ARGS...]   e.g. /s, /c, or nothing for the test run
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/wine/no-aslr.sh" "$@"
 cd "$root"
 tools/install-deps.sh || exit 1
 # The saver's own target: the tests and the bench are not needed to run it.

@@ -764,6 +764,11 @@ class Harness:
         self.work = os.environ.get("TORVANE_TEST_WORK")
         if not self.work or not os.environ.get("WINEPREFIX") or not os.environ.get("DISPLAY"):
             sys.exit("run me through tools/wine/run-isolated.sh (ctest does)")
+        # Every Wine process of the test inherits this; with randomisation
+        # Wine can die before the program runs (tools/wine/no-aslr.sh).
+        with open("/proc/self/personality") as personality:
+            if not int(personality.read(), 16) & 0x0040000:
+                sys.exit("address-space randomisation is on: run me through tools/wine/run-isolated.sh")
         # The system DPI run-isolated.sh set in the prefix; a run at another
         # scale than 96 keeps its artifacts apart.
         self.dpi = int(os.environ.get("TORVANE_TEST_DPI", "96"))

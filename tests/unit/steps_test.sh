@@ -64,6 +64,25 @@ run_alongside priority
 check "steps beside run in the idle class or at the lowest priority" \
   grep -qE "SCHED_IDLE|^ *19$" "$work/report"
 
+# The same in a fresh shell, which no earlier case made idle: the steps beside
+# get the class, the foreground step and the shell that runs them keep
+# theirs. The shell first leaves any idle class it inherited (the test
+# command runs this tier beside the Wine tiers, in that class).
+bash -c '
+  chrt --other -p 0 $$ 2>/dev/null
+  source "$1/tools/steps.sh"
+  class() { echo "$1 $(ps -o cls=,ni= -p "$2")"; }
+  probe() { beside bash -c "$(declare -f class); class beside \$\$"; }
+  class before $$
+  alongside "$2/fresh-logs" probe bash -c "$(declare -f class); class foreground \$\$"
+  class after $$' fresh "$1" "$work" >"$work/fresh" 2>&1
+check "in a fresh shell the shell itself is not idle (precondition)" \
+  grep -qE "^before +TS +0$" "$work/fresh"
+check "in a fresh shell the steps beside are idle" grep -qE "^beside +(IDL|.* 19$)" "$work/fresh"
+check "in a fresh shell the foreground step keeps the shell's class" \
+  grep -qE "^foreground +TS +0$" "$work/fresh"
+check "in a fresh shell the shell keeps its class" grep -qE "^after +TS +0$" "$work/fresh"
+
 # The process beside ended before it began: no list of failures at all.
 status=0
 rm -rf "$work/logs"

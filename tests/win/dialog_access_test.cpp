@@ -18,6 +18,7 @@
 #include "resources/resource_ids.h"
 #include "runtime/app_screen.h"
 #include "runtime/system_api.h"
+#include "runtime/window_dpi.h"
 #include "settings/marzul_p.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
@@ -327,6 +328,183 @@ TEST_F(DialogAccess, NamesRolesStatesAndValuesOfTheDialog) {
   EXPECT_EQ(texts, (std::vector<std::wstring>{kMakerAddress, L"次元密度", L"7", L"↓high"}));
 }
 
+// Where a screen reader highlights each label (its rectangle on the screen,
+// around the label's own text), and which child the pointer is over, for
+// every child: a point in a label names that label, a point in a shown child
+// window names that window, a point on the bare form names the form.
+TEST_F(DialogAccess, EachChildIsWhereItShowsAndFoundThere) {
+  Marzul_P& d = Open();
+  auto dialog = ObjectOf(d.hWnd());
+  LONG count = 0;
+  ASSERT_EQ(dialog->p->get_accChildCount(&count), S_OK);
+  std::vector<VARIANT> children(static_cast<std::size_t>(count));
+  LONG got = 0;
+  ASSERT_TRUE(SUCCEEDED(AccessibleChildren(dialog->p, 0, count, children.data(), &got)));
+  const Pixels shown = SettledOnScreen(d.hWnd());
+  POINT origin{0, 0};
+  ClientToScreen(d.hWnd(), &origin);
+  RECT onScreen{};
+  GetClientRect(d.hWnd(), &onScreen);
+  OffsetRect(&onScreen, origin.x, origin.y);
+  const std::map<std::wstring, const rt::Label*> labels = {{kMakerAddress, &d.lbl_URL},
+                                                           {L"次元密度", &d.lbl.at(0)},
+                                                           {L"3", &d.lbl_Den},
+                                                           {L"↓high", &d.lbl.at(1)}};
+
+  // What the pointer at a point of the screen is over, as a window or a
+  // child number.
+  struct Hit {
+    HWND window = nullptr;
+    LONG child = -1;
+  };
+  const auto hitAt = [&](POINT p) {
+    Hit hit;
+    VARIANT v;
+    VariantInit(&v);
+    if (dialog->p->accHitTest(p.x, p.y, &v) != S_OK) return hit;
+    if (v.vt == VT_DISPATCH && v.pdispVal != nullptr) {
+      IAccessible* object = nullptr;
+      if (SUCCEEDED(v.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                               reinterpret_cast<void**>(&object)))) {
+        WindowFromAccessibleObject(object, &hit.window);
+        object->Release();
+      }
+    } else if (v.vt == VT_I4) {
+      hit.child = v.lVal;
+    }
+    VariantClear(&v);
+    return hit;
+  };
+
+  int labelsSeen = 0;
+  int windowsHit = 0;
+  for (LONG i = 0; i < got; ++i) {
+    VARIANT& c = children[static_cast<std::size_t>(i)];
+    if (c.vt == VT_I4) {
+      const Read r = ReadOf(dialog->p, Child(c.lVal));
+      SCOPED_TRACE(Utf8(r.Name));
+      ASSERT_TRUE(labels.contains(r.Name));
+      const RECT place = labels.at(r.Name)->PixelRect();
+      LONG left = 0;
+      LONG top = 0;
+      LONG width = 0;
+      LONG height = 0;
+      ASSERT_EQ(dialog->p->accLocation(&left, &top, &width, &height, Child(c.lVal)), S_OK);
+      std::printf("  label \"%s\" at %ld,%ld %ldx%ld on the screen\n", Utf8(r.Name).c_str(), left,
+                  top, width, height);
+      EXPECT_EQ(left, origin.x + place.left);
+      EXPECT_EQ(top, origin.y + place.top);
+      EXPECT_EQ(width, place.right - place.left);
+      EXPECT_EQ(height, place.bottom - place.top);
+      // The label's text is drawn inside that rectangle.
+      const RECT located{left - origin.x, top - origin.y, left - origin.x + width,
+                         top - origin.y + height};
+      const RECT picture{0, 0, shown.Width, shown.Height};
+      RECT inClient{};
+      IntersectRect(&inClient, &located, &picture);
+      EXPECT_GT(Count(shown, inClient, 0xFFFFFF), 5) << "white text inside the rectangle";
+      const Hit hit = hitAt(POINT{left + width / 2, top + height / 2});
+      EXPECT_EQ(hit.child, c.lVal);
+      ++labelsSeen;
+    } else if (c.vt == VT_DISPATCH) {
+      HWND window = nullptr;
+      IAccessible* object = nullptr;
+      if (SUCCEEDED(c.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                               reinterpret_cast<void**>(&object)))) {
+        WindowFromAccessibleObject(object, &window);
+        object->Release();
+      }
+      // Master, the hidden source of the sample, lies outside the client
+      // area: no pointer is over it.
+      RECT r{};
+      GetWindowRect(window, &r);
+      const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      if (window != nullptr && PtInRect(&onScreen, centre) != FALSE) {
+        EXPECT_EQ(hitAt(centre).window, window) << "the window at its centre";
+        ++windowsHit;
+      }
+    }
+    VariantClear(&c);
+  }
+  EXPECT_EQ(labelsSeen, 4);
+  EXPECT_EQ(windowsHit, 4) << "the sample, the two buttons and the spinner";
+  // The form between its children: the form itself.
+  const Hit bare = hitAt(POINT{origin.x + 2, origin.y + 2});
+  EXPECT_EQ(bare.child, CHILDID_SELF);
+}
+
+// A state change is announced once: the pointer moving on within a button
+// that is already hot changes nothing a screen reader should hear again.
+TEST_F(DialogAccess, OnlyAChangeOfStateIsAnnounced) {
+  Marzul_P& d = Open();
+  const HWND can = d.Cmd_Can.hWnd();
+  const POINT centre = CentreOf(can);
+  wintest::MoveMouse(centre);
+  EXPECT_EQ(StatesOnceThey(can, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HOTTRACKED),
+            STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HOTTRACKED);
+  wintest::PumpUntilIdle(200);
+  g_heard.clear();
+  for (const int dx : {2, 4, -2, -4}) {
+    wintest::MoveMouse(POINT{centre.x + dx, centre.y + 1});
+    wintest::PumpUntilIdle(50);
+  }
+  EXPECT_FALSE(HeardEvent(EVENT_OBJECT_STATECHANGE, can));
+  EXPECT_EQ(ReadOf(can).State & kButtonStates, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HOTTRACKED);
+}
+
+// What the objects leave to the system: any object but the client area
+// (the system answers those), a child beyond the last (none), and the
+// standard object's own states of a button (hidden, say).
+TEST_F(DialogAccess, WhatIsNotTheirsIsLeftToTheSystem) {
+  Marzul_P& d = Open();
+  for (const HWND window : {d.hWnd(), d.Cmd_OK.hWnd()}) {
+    for (const LONG object : {OBJID_WINDOW, OBJID_CARET, OBJID_VSCROLL, OBJID_CURSOR}) {
+      EXPECT_EQ(SendMessageW(window, WM_GETOBJECT, 0, object), 0) << "object " << object;
+    }
+  }
+  auto dialog = ObjectOf(d.hWnd());
+  LONG count = 0;
+  ASSERT_EQ(dialog->p->get_accChildCount(&count), S_OK);
+  IDispatch* none = nullptr;
+  EXPECT_EQ(dialog->p->get_accChild(Child(count + 1), &none), E_INVALIDARG);
+  EXPECT_EQ(none, nullptr);
+  BSTR name = nullptr;
+  EXPECT_NE(dialog->p->get_accName(Child(count + 1), &name), S_OK);
+  SysFreeString(name);
+  ShowWindow(d.Cmd_Can.hWnd(), SW_HIDE);
+  const Read hidden = ReadOf(d.Cmd_Can.hWnd());
+  EXPECT_NE(hidden.State & STATE_SYSTEM_INVISIBLE, 0) << "the system's state of a hidden button";
+  EXPECT_EQ(hidden.State & kButtonStates, STATE_SYSTEM_FOCUSABLE) << "and the button's own";
+}
+
+// A button that becomes unavailable, or available again, says so: the state
+// change is announced, not only readable.
+TEST_F(DialogAccess, DisablingAndEnablingAreAnnounced) {
+  Marzul_P& d = Open();
+  const HWND can = d.Cmd_Can.hWnd();
+  for (const auto& [enabled, states] :
+       {std::pair{0, STATE_SYSTEM_UNAVAILABLE}, std::pair{-1, STATE_SYSTEM_FOCUSABLE}}) {
+    SCOPED_TRACE(enabled);
+    // Events are delivered as the queue is pumped: the earlier ones first.
+    wintest::PumpUntilIdle(100);
+    g_heard.clear();
+    d.Cmd_Can.SetEnabled(static_cast<std::int16_t>(enabled));
+    // Said by the change itself: heard before any timer of the button runs
+    // (its pointer watch would otherwise announce the new state late).
+    const DWORD deadline = GetTickCount() + 1000;
+    while (!HeardEvent(EVENT_OBJECT_STATECHANGE, can) && GetTickCount() < deadline) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, WM_TIMER - 1, PM_REMOVE) != FALSE ||
+             PeekMessageW(&m, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE) != FALSE) {
+        DispatchMessageW(&m);
+      }
+      Sleep(5);
+    }
+    EXPECT_TRUE(HeardEvent(EVENT_OBJECT_STATECHANGE, can));
+    EXPECT_EQ(ReadOf(can).State & kButtonStates, states);
+  }
+}
+
 // Focus by code as by Tab, hover and a press with real input, each read back
 // and announced as it changes.
 TEST_F(DialogAccess, StatesFollowFocusHoverAndPress) {
@@ -577,6 +755,58 @@ TEST_F(HighContrast, TheFocusRectangleShowsWhicheverWayTheFocusCame) {
       EXPECT_EQ(ok.At(inset, ok.Height / 2), Sys(COLOR_BTNFACE)) << "none on OK";
       TurnOff();
     }
+    dialog_.reset();
+    wintest::PumpUntilIdle();
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
+}
+
+// The outline around 次元密度 (the form's shape) in its own pixels: each of its
+// four sides, every pixel, in `colour`; the caption inside supplies none.
+int FramePixelsNotIn(const Pixels& p, const RectangleShape& shape,
+                     const torvane::DisplayScale& scale, std::uint32_t colour) {
+  const int left = scale.Pixels(shape.Left);
+  const int top = scale.Pixels(shape.Top);
+  const int right = scale.Pixels(shape.Left + shape.Width) - 1;
+  const int bottom = scale.Pixels(shape.Top + shape.Height) - 1;
+  int wrong = 0;
+  for (int x = left; x <= right; ++x) {
+    wrong += (p.At(x, top) != colour ? 1 : 0) + (p.At(x, bottom) != colour ? 1 : 0);
+  }
+  for (int y = top; y <= bottom; ++y) {
+    wrong += (p.At(left, y) != colour ? 1 : 0) + (p.At(right, y) != colour ? 1 : 0);
+  }
+  return wrong;
+}
+
+TEST_F(HighContrast, TheFrameAroundTheDensityIsInTheWindowText) {
+  Marzul_P& d = Open();
+  const torvane::DisplayScale scale = rt::ScaleOf(d.hWnd());
+  EXPECT_EQ(FramePixelsNotIn(SettledOnScreen(d.hWnd()), d.Shape1, scale, 0xFFFFFF), 0)
+      << "designed: white";
+  TurnOn();
+  EXPECT_EQ(FramePixelsNotIn(SettledOnScreen(d.hWnd()), d.Shape1, scale, Sys(COLOR_WINDOWTEXT)), 0);
+}
+
+// The system may say a theme changed with either message alone: each one
+// redraws the dialog, into high contrast and out of it again.
+TEST_F(HighContrast, EitherMessageAloneRedraws) {
+  for (const UINT message : {UINT{WM_SYSCOLORCHANGE}, UINT{WM_SETTINGCHANGE}}) {
+    SCOPED_TRACE(message == WM_SYSCOLORCHANGE ? "WM_SYSCOLORCHANGE" : "WM_SETTINGCHANGE");
+    Marzul_P& d = Open();
+    const torvane::DisplayScale scale = rt::ScaleOf(d.hWnd());
+    const Pixels before = SettledOnScreen(d.hWnd());
+    const auto send = [&](bool on) {
+      g_highContrast = on;
+      SendMessageW(d.hWnd(), message, message == WM_SETTINGCHANGE ? SPI_SETHIGHCONTRAST : 0, 0);
+      return SettledOnScreen(d.hWnd());
+    };
+    const Pixels on = send(true);
+    EXPECT_EQ(on.At(1, 1), Sys(COLOR_WINDOW)) << "the window colour for the gradient";
+    EXPECT_EQ(on.At(1, on.Height - 2), Sys(COLOR_WINDOW));
+    EXPECT_EQ(FramePixelsNotIn(on, d.Shape1, scale, Sys(COLOR_WINDOWTEXT)), 0);
+    EXPECT_EQ(Mismatches(send(false), before), 0) << "off again: the picture before";
     dialog_.reset();
     wintest::PumpUntilIdle();
     MSG quit;

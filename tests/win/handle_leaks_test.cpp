@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "preview/marzul_r.h"
+#include "runtime/owned.h"
 #include "runtime/system_api.h"
 #include "saver/marzul_s.h"
 #include "settings/marzul_p.h"
@@ -193,6 +194,23 @@ TEST_F(HandleLeaks, EveryFormOpenedAndClosedManyTimesGivesBackItsObjects) {
     EXPECT_EQ(after.User, before.User);
     EXPECT_EQ(calls_.ReleaseDc, calls_.GetDc) << "every DC taken is given back";
   }
+}
+
+// An object selected for a scope leaves the DC with it: the DC holds its
+// previous object again, so the object can be freed (Windows refuses to
+// delete one still selected), and the DC can take it up again.
+TEST(Owners, ASelectionPutsThePreviousObjectBack) {
+  const rt::OwnedMemoryDc dc(CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(dc);
+  const HGDIOBJ previous = GetCurrentObject(dc.Get(), OBJ_BITMAP);
+  rt::OwnedBitmap bitmap(CreateCompatibleBitmap(dc.Get(), 8, 8));
+  ASSERT_TRUE(bitmap);
+  {
+    const rt::Selection selection(dc.Get(), bitmap.Get());
+    EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_BITMAP), bitmap.Get());
+  }
+  EXPECT_EQ(GetCurrentObject(dc.Get(), OBJ_BITMAP), previous);
+  EXPECT_NE(DeleteObject(bitmap.Release()), FALSE);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/monitors.h"
 #include "saver/marzul_s.h"
 #include "startup/marzul_b.h"
 #include "tests/win/support/wine_test_support.h"
@@ -169,6 +170,161 @@ TEST(SaverFrames, StandStillWhileTheDisplayIsOffAndGoOnFromTheSameFrame) {
   SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
   EXPECT_FALSE(saver.Loaded());
   EXPECT_EQ(power.Unregistered, std::vector<HPOWERNOTIFY>{wintest::kPowerRegistration});
+}
+
+// The system tells a window of other power settings too, for example when
+// the machine goes to battery: only the display's own state stops the
+// pictures. Each broadcast carries the value 0, which for the display would
+// mean off.
+TEST(SaverFrames, OtherPowerSettingsLeaveThePicturesMoving) {
+  wintest::SystemRestorer restorer;
+  wintest::PowerCalls power;
+  wintest::RecordPowerNotifications(power);
+  Marzul_B::Density = kDensity;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
+  ASSERT_TRUE(saver.Load());
+  ASSERT_TRUE(wintest::Ticks(saver));
+  // GUID_ACDC_POWER_SOURCE, GUID_BATTERY_PERCENTAGE_REMAINING,
+  // GUID_MONITOR_POWER_ON (the older monitor setting, not the console's).
+  for (const GUID& other :
+       {GUID{0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}},
+        GUID{0xa7ad8041, 0xb45a, 0x4cae, {0x87, 0xa3, 0xee, 0xcb, 0xb4, 0x68, 0xa9, 0xe1}},
+        GUID{0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}}}) {
+    struct {
+      POWERBROADCAST_SETTING Setting;
+      DWORD Rest;  // Data holds one byte; the value takes four
+    } message{};
+    message.Setting.PowerSetting = other;
+    message.Setting.DataLength = sizeof(DWORD);
+    SendMessageW(saver.hWnd(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                 reinterpret_cast<LPARAM>(&message.Setting));
+    EXPECT_TRUE(saver.Timer1.Enabled()) << "setting " << other.Data1;
+    EXPECT_TRUE(wintest::Ticks(saver)) << "setting " << other.Data1;
+  }
+  // Nor does the display's own setting with too little data to be a state
+  // (one byte, 0): nothing of it can be read.
+  struct {
+    POWERBROADCAST_SETTING Setting;
+    DWORD Rest;
+  } shortOne{};
+  shortOne.Setting.PowerSetting = wintest::kConsoleDisplayState;
+  shortOne.Setting.DataLength = 1;
+  SendMessageW(saver.hWnd(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+               reinterpret_cast<LPARAM>(&shortOne.Setting));
+  EXPECT_TRUE(saver.Timer1.Enabled()) << "a state of one byte";
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
+}
+
+// The monitors the test lists in place of the system's: Wine cannot move a
+// monitor while a program runs.
+std::vector<rt::ListedMonitor> g_listed;
+std::vector<rt::ListedMonitor> ListedByTheTest() { return g_listed; }
+
+class ListedMonitors {
+ public:
+  ListedMonitors() { rt::MonitorList() = ListedByTheTest; }
+  ~ListedMonitors() { rt::MonitorList() = saved_; }
+  ListedMonitors(const ListedMonitors&) = delete;
+  ListedMonitors& operator=(const ListedMonitors&) = delete;
+
+ private:
+  rt::MonitorListSource saved_ = rt::MonitorList();
+};
+
+// Pixels of a monitor's snapshot that are not the desktop where the monitor
+// now lies (a desktop of coordinate colours from the screen's top left).
+int SnapshotMismatches(const Marzul_S& saver, std::size_t monitor, const torvane::PixelRect& area) {
+  const rt::PersistentImage& snapshot = saver.DisplayOn(monitor).Picture();
+  if (snapshot.Width() != area.Width || snapshot.Height() != area.Height) {
+    ADD_FAILURE() << "monitor " << monitor << ": a snapshot of " << snapshot.Width() << "x"
+                  << snapshot.Height();
+    return -1;
+  }
+  int wrong = 0;
+  for (int y = 0; y < area.Height; ++y) {
+    for (int x = 0; x < area.Width; ++x) {
+      if (snapshot.PixelAt(x, y) != wintest::CoordinateColour(area.Left + x, area.Top + y) &&
+          ++wrong <= 3) {
+        ADD_FAILURE() << "monitor " << monitor << " at " << x << "," << y;
+      }
+    }
+  }
+  return wrong;
+}
+
+// A re-fit where a monitor moves or changes size: each monitor's new
+// snapshot is the desktop where it now lies, taken from the snapshots kept
+// (the screen shows the saver there), and the frames start again from it as
+// the frame model has them. Two monitors listed on the test screen's first
+// 1024 x 768: the primary on the left half, the other top right. Fewer than
+// ten ticks: the saver's look at the virtual screen, every tenth tick,
+// would find it unlike the listed monitors and fit again.
+TEST(SaverFrames, ARefitWhereAMonitorMovesOrResizesKeepsEachDesktopInPlace) {
+  const torvane::PixelRect primary{0, 0, 512, 768};
+  const torvane::PixelRect other{512, 0, 512, 384};
+  struct Change {
+    const char* what = nullptr;
+    torvane::PixelRect primary, other;
+  };
+  for (const Change& change :
+       {Change{"the other's top left moves (a smaller mode)", primary, {612, 100, 412, 284}},
+        Change{"the primary shrinks at its origin", {0, 0, 400, 600}, other}}) {
+    SCOPED_TRACE(change.what);
+    wintest::SystemRestorer restorer;
+    const ListedMonitors listed;
+    const wintest::Backdrop backdrop{0, 0, 1024, 768};
+    g_listed = {{primary, true}, {other, false}};
+    Marzul_B::Density = kDensity;
+    Marzul_S saver{Marzul_B::ForSaver(false)};
+    ASSERT_TRUE(saver.Load());
+    saver.Timer1.SetEnabled(false);
+    wintest::PumpUntilIdle();
+    ASSERT_EQ(saver.MonitorCount(), 2U);
+    EXPECT_EQ(SnapshotMismatches(saver, 0, primary), 0);
+    EXPECT_EQ(SnapshotMismatches(saver, 1, other), 0);
+    for (int i = 0; i < 3; ++i) {
+      TickAndShow(saver);
+    }
+    wintest::FrameModel model(saver, kDensity);
+
+    g_listed = {{change.primary, true}, {change.other, false}};
+    SendMessageW(saver.hWnd(), WM_DISPLAYCHANGE, 32, 0);
+    TickAndShow(saver);
+    EXPECT_EQ(SnapshotMismatches(saver, 0, change.primary), 0);
+    EXPECT_EQ(SnapshotMismatches(saver, 1, change.other), 0);
+    model.Refitted(saver);
+    model.Tick();
+    EXPECT_EQ(model.Mismatches(saver), 0) << "the tick of the re-fit";
+    for (int i = 0; i < 3; ++i) {
+      TickAndShow(saver);
+      model.Tick();
+      EXPECT_EQ(model.Mismatches(saver), 0) << "tick " << i << " after the re-fit";
+    }
+    SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+    EXPECT_FALSE(saver.Loaded());
+  }
+}
+
+// A system that lists no monitor at all: the saver covers the primary
+// screen, as on one monitor, and its pictures move.
+TEST(SaverFrames, NoMonitorListedCoversThePrimaryScreen) {
+  wintest::SystemRestorer restorer;
+  const ListedMonitors listed;
+  g_listed.clear();
+  Marzul_B::Density = kDensity;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
+  ASSERT_TRUE(saver.Load());
+  ASSERT_EQ(saver.MonitorCount(), 1U);
+  RECT r{};
+  GetWindowRect(saver.DisplayOn(0).hWnd(), &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_TRUE(wintest::Ticks(saver));
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, 0);
+  EXPECT_FALSE(saver.Loaded());
 }
 
 // A monitor's scale changing under the saver changes nothing of it: it

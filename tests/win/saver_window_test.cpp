@@ -116,6 +116,20 @@ TEST_F(SaverWindow, DensityZeroKeepsThePictureStill) {
   EXPECT_EQ(saver.Springs().PixelY, 384);
 }
 
+// The screen's DC goes back to the very window it was taken for (the
+// desktop), as the system wants a window's DC released.
+TEST_F(SaverWindow, TheScreenIsReleasedToTheWindowItCameFrom) {
+  Marzul_B::Density = 3;
+  Marzul_S saver{Marzul_B::ForSaver(false)};
+  ASSERT_TRUE(saver.Load());
+  EXPECT_EQ(g_calls.TakenFrom, GetDesktopWindow());
+  const HDC screen = saver.ScreenDC();
+  SendMessageW(saver.Display.hWnd(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  ASSERT_FALSE(saver.Loaded());
+  EXPECT_EQ(g_calls.ReleasedDc, screen);
+  EXPECT_EQ(g_calls.ReleasedTo, g_calls.TakenFrom);
+}
+
 TEST_F(SaverWindow, AnyMouseButtonEndsItAndTheScreenIsReleasedOnce) {
   struct Case {
     UINT message;

@@ -4,6 +4,7 @@
 # dialog, and the Japanese UI font mapped to an installed IPA font.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/no-aslr.sh" "$@"
 prefix=$1
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"

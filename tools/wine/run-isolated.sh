@@ -13,6 +13,7 @@
 # if any, in TORVANE_TEST_MONITORS and the DPI in TORVANE_TEST_DPI.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/no-aslr.sh" "$@"
 template= lang=C.UTF-8 screen=1024x768 monitors= dpi=96
 while [ $# -gt 0 ]; do
   case $1 in

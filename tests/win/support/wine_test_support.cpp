@@ -268,12 +268,14 @@ ScreenAndFlagCalls* g_calls = nullptr;
 
 HDC WINAPI RecordedGetDC(HWND window) {
   ++g_calls->GetDc;
+  g_calls->TakenFrom = window;
   return g_calls->RefuseDc ? nullptr : rt::RealSystem().GetDC(window);
 }
 
 int WINAPI RecordedReleaseDC(HWND window, HDC dc) {
   ++g_calls->ReleaseDc;
   g_calls->ReleasedDc = dc;
+  g_calls->ReleasedTo = window;
   return rt::RealSystem().ReleaseDC(window, dc);
 }
 

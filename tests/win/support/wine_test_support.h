@@ -200,6 +200,8 @@ struct ScreenAndFlagCalls {
   int GetDc = 0;
   int ReleaseDc = 0;
   HDC ReleasedDc = nullptr;
+  HWND TakenFrom = nullptr;                // the window of the last GetDC
+  HWND ReleasedTo = nullptr;               // the window of the last ReleaseDC
   std::vector<std::pair<UINT, UINT>> Spi;  // action, parameter
   bool RefuseDc = false;                   // GetDC gives no DC
 };
