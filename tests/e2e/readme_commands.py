@@ -20,7 +20,7 @@ import time
 # test command makes and tests in its own tree (this test is part of it).
 WHOLE_BUILD = "needs the whole windows build, which the test command makes and runs in its own tree"
 NOT_RUN = {
-    "tools/test-all.sh": "the test command itself, of which this test is a part (14 to 20 minutes)",
+    "tools/test-all.sh": "the test command itself, of which this test is a part (11 to 20 minutes on two cores)",
     "cmake --preset windows -G Ninja && cmake --build --preset windows":
         "the test command makes this very build before its windows tiers; again here it would cost "
         "about 110 s of two cores (tools/run-saver.sh and the package build Torvane.scr alone in the clone)",
