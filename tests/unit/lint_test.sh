@@ -7,17 +7,7 @@ set -uo pipefail
 source=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "PASS  $what"
-  else
-    echo "FAIL  $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/check.sh"
 
 # The copy: the sources, and each compile database with its paths moved
 # into the copy (the linter makes a database that is missing).

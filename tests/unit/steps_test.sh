@@ -7,17 +7,7 @@ set -uo pipefail
 source "$1/tools/steps.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "PASS  $what"
-  else
-    echo "FAIL  $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/check.sh"
 
 # Foreground steps.
 step true >"$work/out" 2>&1
