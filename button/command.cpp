@@ -351,14 +351,14 @@ torvane::CommandProperties Command::Properties() const {
   torvane::CommandProperties p;
   p.EnabledFlag = EnabledFlag_;
   p.Caption = LblMsg_.Caption();
-  p.Font = LblMsg_.GetFont() ? LblMsg_.GetFont()->Description() : rt::FontDescription{};
+  p.Font = LblMsg_.GetFont() ? LblMsg_.GetFont()->Description() : torvane::FontDescription{};
   p.FirstRun = FirstRun_;
   p.FontColour = static_cast<std::int32_t>(LblMsg_.ForeColor());
   p.BackStyle = static_cast<std::int16_t>(BackStyle());
   return p;
 }
 
-void Command::ReadProperties(const rt::PropertyBag& bag) {
+void Command::ReadProperties(const torvane::PropertyBag& bag) {
   torvane::CommandProperties p = Properties();
   const torvane::CommandProperties before = p;
   torvane::ReadCommandProperties(bag, AmbientFont()->Description(), p);
@@ -375,7 +375,7 @@ void Command::ReadProperties(const rt::PropertyBag& bag) {
   NotifyStates();
 }
 
-void Command::WriteProperties(rt::PropertyBag& bag) {
+void Command::WriteProperties(torvane::PropertyBag& bag) {
   const torvane::CommandProperties p = Properties();
   torvane::WriteCommandProperties(bag, AmbientFont()->Description(), p);
   ShowNormalFace();

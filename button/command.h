@@ -36,8 +36,8 @@ class Command : public rt::Control, public rt::UserControl, private rt::Accessib
   bool Create(HWND parent, double left, double top, double width, double height);
   // At a new scale the face shows the picture it showed, drawn for it.
   void Rescale() override;
-  void ReadProperties(const rt::PropertyBag& bag);
-  void WriteProperties(rt::PropertyBag& bag);
+  void ReadProperties(const torvane::PropertyBag& bag);
+  void WriteProperties(torvane::PropertyBag& bag);
 
   void Initialize();
   std::uint8_t Visible();

@@ -184,31 +184,31 @@ ContrastFace ContrastFaceOf(ButtonState state, bool enabled) {
   return face;
 }
 
-void ReadCommandProperties(const rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
-                           CommandProperties& p) {
-  if (const auto v = rt::ToBoolean(bag.ReadProperty("Enabled", true))) {
+void ReadCommandProperties(const torvane::PropertyBag& bag,
+                           const torvane::FontDescription& ambientFont, CommandProperties& p) {
+  if (const auto v = torvane::ToBoolean(bag.ReadProperty("Enabled", true))) {
     p.EnabledFlag = *v;
   }
-  if (const auto v = rt::ToText(bag.ReadProperty("Caption", std::wstring(DesignCaption)))) {
+  if (const auto v = torvane::ToText(bag.ReadProperty("Caption", std::wstring(DesignCaption)))) {
     p.Caption = *v;
   }
-  if (const auto v = rt::ToFont(bag.ReadProperty("Font", ambientFont))) {
+  if (const auto v = torvane::ToFont(bag.ReadProperty("Font", ambientFont))) {
     p.Font = *v;
   }
-  if (const auto v = rt::ToUInt8(bag.ReadProperty("FirstRun", std::wstring(L"1")))) {
+  if (const auto v = torvane::ToUInt8(bag.ReadProperty("FirstRun", std::wstring(L"1")))) {
     p.FirstRun = *v;
   }
-  if (const auto v = rt::ToInt32(bag.ReadProperty("FontColour", std::wstring(L"0")))) {
+  if (const auto v = torvane::ToInt32(bag.ReadProperty("FontColour", std::wstring(L"0")))) {
     p.FontColour = *v;
   }
   // The background style takes only 0 and 1 and refuses anything else.
-  if (const auto v = rt::ToInt16(bag.ReadProperty("Visible", std::wstring(L"1")));
+  if (const auto v = torvane::ToInt16(bag.ReadProperty("Visible", std::wstring(L"1")));
       v && (*v == 0 || *v == 1)) {
     p.BackStyle = *v;
   }
 }
 
-void WriteCommandProperties(rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
+void WriteCommandProperties(torvane::PropertyBag& bag, const torvane::FontDescription& ambientFont,
                             const CommandProperties& p) {
   bag.WriteProperty("Enabled", p.EnabledFlag, true);
   bag.WriteProperty("Caption", p.Caption, std::wstring(DesignCaption));

@@ -101,7 +101,7 @@ ContrastFace ContrastFaceOf(ButtonState state, bool enabled);
 struct CommandProperties {
   bool EnabledFlag = false;
   std::wstring Caption;
-  rt::FontDescription Font;
+  torvane::FontDescription Font;
   std::uint8_t FirstRun = 0;
   std::int32_t FontColour = 0;
   std::int16_t BackStyle = 1;  // Visible: 1 opaque, 0 transparent
@@ -114,10 +114,11 @@ inline constexpr wchar_t DesignCaption[] = L"Command";
 // Reads the bag in the order of the steps, each on its own: a stored value
 // that does not convert to its target is skipped and the target keeps what
 // it held. A background style other than 0 or 1 is refused the same way.
-void ReadCommandProperties(const rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
+void ReadCommandProperties(const torvane::PropertyBag& bag,
+                           const torvane::FontDescription& ambientFont,
                            CommandProperties& properties);
 // Writes the properties in the order of the steps, leaving out defaults.
-void WriteCommandProperties(rt::PropertyBag& bag, const rt::FontDescription& ambientFont,
+void WriteCommandProperties(torvane::PropertyBag& bag, const torvane::FontDescription& ambientFont,
                             const CommandProperties& properties);
 
 }  // namespace torvane

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rt {
+namespace torvane {
 
 struct FontDescription {
   std::wstring Name;
@@ -26,4 +26,4 @@ struct FontDescription {
 // Shift-JIS.
 FontDescription DesignFontDescription();
 
-}  // namespace rt
+}  // namespace torvane

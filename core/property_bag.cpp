@@ -6,7 +6,7 @@
 
 #include "core/conversions.h"
 
-namespace rt {
+namespace torvane {
 namespace {
 
 // A Boolean held as a number is -1 or 0.
@@ -165,4 +165,4 @@ FontDescription DesignFontDescription() {
   return font;
 }
 
-}  // namespace rt
+}  // namespace torvane

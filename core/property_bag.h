@@ -13,7 +13,7 @@
 
 #include "core/font_description.h"
 
-namespace rt {
+namespace torvane {
 
 using PropertyValue = std::variant<bool, std::int64_t, double, std::wstring, FontDescription>;
 
@@ -47,4 +47,4 @@ class PropertyBag {
   std::map<std::string, PropertyValue, std::less<>> values_;
 };
 
-}  // namespace rt
+}  // namespace torvane

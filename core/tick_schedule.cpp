@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace rt {
+namespace torvane {
 
 void TickSchedule::Start(std::int64_t now, std::int64_t period) {
   start_ = now;
@@ -37,4 +37,4 @@ std::int64_t CountsToMicroseconds(std::int64_t counts, std::int64_t frequency) {
   return counts / frequency * kPerSecond + counts % frequency * kPerSecond / frequency;
 }
 
-}  // namespace rt
+}  // namespace torvane

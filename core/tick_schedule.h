@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace rt {
+namespace torvane {
 
 // Times and periods in microseconds of a clock that should only go forward.
 class TickSchedule {
@@ -36,4 +36,4 @@ class TickSchedule {
 // exact to the microsecond for any count a 64-bit counter reaches.
 std::int64_t CountsToMicroseconds(std::int64_t counts, std::int64_t frequency);
 
-}  // namespace rt
+}  // namespace torvane

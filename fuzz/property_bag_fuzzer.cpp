@@ -16,8 +16,8 @@
 
 namespace {
 
-using rt::FontDescription;
-using rt::PropertyValue;
+using torvane::FontDescription;
+using torvane::PropertyValue;
 
 // libFuzzer's bytes, taken a piece at a time; zeros once they run out.
 class Bytes {
@@ -173,22 +173,22 @@ std::string Describe(const PropertyValue& value) {
 
 void CheckConversions(const PropertyValue& value) {
   const std::string what = Describe(value);
-  if (Widened(rt::ToUInt8(value)) != ReferenceWhole(value, 0, 255)) {
+  if (Widened(torvane::ToUInt8(value)) != ReferenceWhole(value, 0, 255)) {
     fuzz::Fail("ToUInt8 differs from the rounded number", what);
   }
-  if (Widened(rt::ToInt16(value)) != ReferenceWhole(value, -32768, 32767)) {
+  if (Widened(torvane::ToInt16(value)) != ReferenceWhole(value, -32768, 32767)) {
     fuzz::Fail("ToInt16 differs from the rounded number", what);
   }
-  if (Widened(rt::ToInt32(value)) != ReferenceWhole(value, -2147483648.0, 2147483647.0)) {
+  if (Widened(torvane::ToInt32(value)) != ReferenceWhole(value, -2147483648.0, 2147483647.0)) {
     fuzz::Fail("ToInt32 differs from the rounded number", what);
   }
-  if (rt::ToBoolean(value) != ReferenceBoolean(value)) {
+  if (torvane::ToBoolean(value) != ReferenceBoolean(value)) {
     fuzz::Fail("ToBoolean differs from the bag's rule", what);
   }
-  fuzz::Check(rt::ToFont(value).has_value() == std::holds_alternative<FontDescription>(value),
+  fuzz::Check(torvane::ToFont(value).has_value() == std::holds_alternative<FontDescription>(value),
               "ToFont gives a font for a value that is none", what);
 
-  const auto text = rt::ToText(value);
+  const auto text = torvane::ToText(value);
   fuzz::Check(text.has_value() != std::holds_alternative<FontDescription>(value),
               "ToText refuses a value that has a text, or makes one of a font", what);
   if (const auto* t = std::get_if<std::wstring>(&value)) {
@@ -224,7 +224,7 @@ const Row& RowOf(std::uint8_t choice) {
   static const Row kRows[] = {
       {"Enabled", true},
       {"Caption", std::wstring(L"Command")},
-      {"Font", rt::DesignFontDescription()},
+      {"Font", torvane::DesignFontDescription()},
       {"FirstRun", std::wstring(L"1")},
       {"FontColour", std::wstring(L"0")},
       {"Visible", std::wstring(L"1")},
@@ -241,7 +241,7 @@ PropertyValue WrittenValue(std::string_view key, Bytes& bytes) {
     return bytes.Text(false);
   }
   if (key == "Font") {
-    FontDescription font = rt::DesignFontDescription();
+    FontDescription font = torvane::DesignFontDescription();
     font.Weight = (bytes.Take<std::uint8_t>() & 1) != 0 ? 700 : 400;
     font.Underline = (bytes.Take<std::uint8_t>() & 1) != 0;
     return font;
@@ -262,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Row& row = RowOf(bytes.Take<std::uint8_t>());
   const bool roundTrip = (bytes.Take<std::uint8_t>() & 1) != 0;
 
-  rt::PropertyBag bag;
+  torvane::PropertyBag bag;
   fuzz::Check(bag.ReadProperty(row.key, row.defaultValue) == row.defaultValue,
               "an empty bag does not give the default", row.key);
   if (roundTrip) {
@@ -270,11 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bag.WriteProperty(row.key, written, row.defaultValue);
     const PropertyValue read = bag.ReadProperty(row.key, row.defaultValue);
     // Left out or stored, the value the button gets back is the one it wrote.
-    const bool same =
-        std::holds_alternative<std::int64_t>(written)
-            ? rt::ToInt32(read) == rt::ToInt32(written)
-            : (std::holds_alternative<bool>(written) ? rt::ToBoolean(read) == rt::ToBoolean(written)
-                                                     : read == written);
+    const bool same = std::holds_alternative<std::int64_t>(written)
+                          ? torvane::ToInt32(read) == torvane::ToInt32(written)
+                          : (std::holds_alternative<bool>(written)
+                                 ? torvane::ToBoolean(read) == torvane::ToBoolean(written)
+                                 : read == written);
     fuzz::Check(same, "a written value does not read back", row.key + (": " + Describe(written)));
     return 0;
   }

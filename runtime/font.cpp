@@ -9,7 +9,7 @@
 
 namespace rt {
 
-LOGFONTW LogFontOf(const FontDescription& d, int dpi) {
+LOGFONTW LogFontOf(const torvane::FontDescription& d, int dpi) {
   LOGFONTW lf{};
   // A negative height asks for the character height, as a point size means.
   lf.lfHeight = -torvane::DisplayScale{dpi}.FontPixels(d.Size);
@@ -28,9 +28,9 @@ LOGFONTW LogFontOf(const FontDescription& d, int dpi) {
   return lf;
 }
 
-FontDescription DescriptionOf(HFONT font, int dpi) {
+torvane::FontDescription DescriptionOf(HFONT font, int dpi) {
   LOGFONTW lf{};
-  FontDescription d;
+  torvane::FontDescription d;
   if (font == nullptr || GetObjectW(font, sizeof lf, &lf) == 0) {
     return d;
   }
@@ -45,13 +45,13 @@ FontDescription DescriptionOf(HFONT font, int dpi) {
   return d;
 }
 
-Font::Font(FontDescription description) : description_(std::move(description)) {}
+Font::Font(torvane::FontDescription description) : description_(std::move(description)) {}
 
-std::shared_ptr<Font> Font::Create(const FontDescription& description) {
+std::shared_ptr<Font> Font::Create(const torvane::FontDescription& description) {
   return std::make_shared<Font>(description);
 }
 
-std::shared_ptr<Font> Font::Design() { return Create(DesignFontDescription()); }
+std::shared_ptr<Font> Font::Design() { return Create(torvane::DesignFontDescription()); }
 
 HFONT Font::Handle(int dpi) const {
   if (!handle_ || handleDpi_ != dpi) {

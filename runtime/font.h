@@ -18,16 +18,16 @@ namespace rt {
 
 class Font {
  public:
-  explicit Font(FontDescription description);
+  explicit Font(torvane::FontDescription description);
   ~Font() = default;
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  static std::shared_ptr<Font> Create(const FontDescription& description);
+  static std::shared_ptr<Font> Create(const torvane::FontDescription& description);
   // A new object of the design font ("ＭＳ Ｐゴシック", 9.75 pt, 400, charset 128).
   static std::shared_ptr<Font> Design();
 
-  const FontDescription& Description() const { return description_; }
+  const torvane::FontDescription& Description() const { return description_; }
 
   const std::wstring& Name() const { return description_.Name; }
   float Size() const { return description_.Size; }
@@ -53,7 +53,7 @@ class Font {
  private:
   void Changed();
 
-  FontDescription description_;
+  torvane::FontDescription description_;
   mutable OwnedFont handle_;
   mutable int handleDpi_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
@@ -61,8 +61,8 @@ class Font {
 };
 
 // The LOGFONTW of a description at `dpi`.
-LOGFONTW LogFontOf(const FontDescription& description, int dpi);
+LOGFONTW LogFontOf(const torvane::FontDescription& description, int dpi);
 // The description of a GDI font (a host's font, say) made for `dpi`.
-FontDescription DescriptionOf(HFONT font, int dpi);
+torvane::FontDescription DescriptionOf(HFONT font, int dpi);
 
 }  // namespace rt

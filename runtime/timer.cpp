@@ -43,7 +43,7 @@ std::int64_t NowMicroseconds() {
   }();
   LARGE_INTEGER count{};
   QueryPerformanceCounter(&count);
-  return CountsToMicroseconds(count.QuadPart, frequency);
+  return torvane::CountsToMicroseconds(count.QuadPart, frequency);
 }
 
 // Windows before 10 1803 refuses the high-resolution flag.

@@ -57,7 +57,7 @@ class Timer {
   TimerKind kind_;
   UINT_PTR id_ = 0;
   OwnedKernelHandle waitable_;
-  TickSchedule schedule_;
+  torvane::TickSchedule schedule_;
   std::uint64_t run_ = 0;  // which start this is; a handler may restart its timer
   bool ticking_ = false;
 };

@@ -45,10 +45,10 @@ rt::FormDesign DialogDesign(int dpi) {
 
 // What the form keeps for each button between design and run time: the
 // caption and the font, every other property at its default.
-rt::PropertyBag StoredButton(const wchar_t* caption) {
-  rt::PropertyBag bag;
+torvane::PropertyBag StoredButton(const wchar_t* caption) {
+  torvane::PropertyBag bag;
   bag.Set("Caption", std::wstring(caption));
-  bag.Set("Font", rt::DesignFontDescription());
+  bag.Set("Font", torvane::DesignFontDescription());
   return bag;
 }
 

@@ -281,7 +281,7 @@ CommandProperties Initialised() {
   CommandProperties p;
   p.EnabledFlag = true;
   p.Caption = DesignCaption;
-  p.Font = rt::DesignFontDescription();
+  p.Font = torvane::DesignFontDescription();
   p.FirstRun = 1;
   p.FontColour = 0;
   p.BackStyle = 1;
@@ -289,8 +289,8 @@ CommandProperties Initialised() {
 }
 
 TEST(CommandLogic, PropertiesSurviveTheBagAndDefaultsAreLeftOut) {
-  const rt::FontDescription ambient = rt::DesignFontDescription();
-  rt::FontDescription bold = ambient;
+  const torvane::FontDescription ambient = torvane::DesignFontDescription();
+  torvane::FontDescription bold = ambient;
   bold.Weight = 700;
   struct Case {
     const char* name;
@@ -315,7 +315,7 @@ TEST(CommandLogic, PropertiesSurviveTheBagAndDefaultsAreLeftOut) {
   for (const Case& c : cases) {
     CommandProperties written = Initialised();
     c.change(written);
-    rt::PropertyBag bag;
+    torvane::PropertyBag bag;
     WriteCommandProperties(bag, ambient, written);
     std::vector<std::string> keys;
     for (const auto& [key, value] : bag.Entries()) {
@@ -329,16 +329,16 @@ TEST(CommandLogic, PropertiesSurviveTheBagAndDefaultsAreLeftOut) {
   // Visible is stored as 0, never as the 255 that reading the property gives.
   CommandProperties hidden = Initialised();
   hidden.BackStyle = 0;
-  rt::PropertyBag bag;
+  torvane::PropertyBag bag;
   WriteCommandProperties(bag, ambient, hidden);
-  EXPECT_EQ(bag.ReadProperty("Visible", std::int64_t{-1}), rt::PropertyValue(std::int64_t{0}));
+  EXPECT_EQ(bag.ReadProperty("Visible", std::int64_t{-1}), torvane::PropertyValue(std::int64_t{0}));
 }
 
 TEST(CommandLogic, StoredValuesThatDoNotConvertAreSkipped) {
-  const rt::FontDescription ambient = rt::DesignFontDescription();
+  const torvane::FontDescription ambient = torvane::DesignFontDescription();
   struct Case {
     const char* key;
-    rt::PropertyValue stored;
+    torvane::PropertyValue stored;
   };
   const Case cases[] = {
       {"Visible", std::int64_t{7}},         {"Visible", std::int64_t{-1}},
@@ -360,7 +360,7 @@ TEST(CommandLogic, StoredValuesThatDoNotConvertAreSkipped) {
   noDefaults.Font.Italic = true;
   for (const CommandProperties& before : {nearDefaults, noDefaults}) {
     for (const Case& c : cases) {
-      rt::PropertyBag bag;
+      torvane::PropertyBag bag;
       WriteCommandProperties(bag, ambient, before);
       bag.Set(c.key, c.stored);
       CommandProperties read = before;
@@ -369,7 +369,7 @@ TEST(CommandLogic, StoredValuesThatDoNotConvertAreSkipped) {
     }
   }
   // FirstRun 0 in the bag loads a fresh instance.
-  rt::PropertyBag fresh;
+  torvane::PropertyBag fresh;
   fresh.Set("FirstRun", std::int64_t{0});
   CommandProperties read = Initialised();
   ReadCommandProperties(fresh, ambient, read);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rt {
+namespace torvane {
 namespace {
 
 using std::int64_t;
@@ -83,4 +83,4 @@ TEST(PropertyBag, ConversionsFailOutsideTheTargetsRange) {
 }
 
 }  // namespace
-}  // namespace rt
+}  // namespace torvane

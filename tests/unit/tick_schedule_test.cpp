@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace rt {
+namespace torvane {
 namespace {
 
 constexpr std::int64_t kPeriod = 20000;  // 20 ms
@@ -136,4 +136,4 @@ TEST(TickSchedule, CounterReadingsBecomeMicrosecondsWithoutOverflow) {
 }
 
 }  // namespace
-}  // namespace rt
+}  // namespace torvane

@@ -132,8 +132,8 @@ class CommandTest : public testing::Test {
   std::unique_ptr<Command> Make(double width = 1335, double height = 375, bool initialise = true) {
     auto button = std::make_unique<Command>();
     EXPECT_TRUE(button->Create(form_.hWnd(), 150, 150, width, height));
-    rt::PropertyBag bag;
-    bag.Set("Font", rt::DesignFontDescription());
+    torvane::PropertyBag bag;
+    bag.Set("Font", torvane::DesignFontDescription());
     button->ReadProperties(bag);
     if (initialise) {
       button->Initialize();
@@ -717,7 +717,7 @@ TEST_F(CommandTest, PropertiesRoundTripThroughTheBag) {
   for (const Case& c : cases) {
     auto written = Make();
     c.change(*written);
-    rt::PropertyBag bag;
+    torvane::PropertyBag bag;
     written->WriteProperties(bag);
     std::vector<std::string> keys;
     for (const auto& [key, value] : bag.Entries()) {
@@ -729,7 +729,8 @@ TEST_F(CommandTest, PropertiesRoundTripThroughTheBag) {
     }
     EXPECT_EQ(keys, c.stored) << c.name;
     if (c.stored.size() == 1 && c.stored[0] == "Visible") {
-      EXPECT_EQ(bag.ReadProperty("Visible", std::int64_t{-1}), rt::PropertyValue(std::int64_t{0}));
+      EXPECT_EQ(bag.ReadProperty("Visible", std::int64_t{-1}),
+                torvane::PropertyValue(std::int64_t{0}));
     }
     auto read = std::make_unique<Command>();
     ASSERT_TRUE(read->Create(form_.hWnd(), 150, 150, 1335, 375));
@@ -740,7 +741,7 @@ TEST_F(CommandTest, PropertiesRoundTripThroughTheBag) {
 
 TEST_F(CommandTest, StoredValuesThatDoNotConvertAreSkippedAndFirstRunZeroLoadsAFreshInstance) {
   // A "Visible" of 7 is refused by the background style: the face stays opaque.
-  rt::PropertyBag seven;
+  torvane::PropertyBag seven;
   seven.Set("Visible", std::int64_t{7});
   auto button = std::make_unique<Command>();
   ASSERT_TRUE(button->Create(form_.hWnd(), 150, 150, 1335, 375));
@@ -754,7 +755,7 @@ TEST_F(CommandTest, StoredValuesThatDoNotConvertAreSkippedAndFirstRunZeroLoadsAF
 
   // FirstRun 0 loads a fresh instance: every ShowNormalFace sets the caption
   // back to black until Enabled is read once.
-  rt::PropertyBag fresh;
+  torvane::PropertyBag fresh;
   fresh.Set("FirstRun", std::int64_t{0});
   fresh.Set("FontColour", std::int64_t{0x0000FF});
   auto again = std::make_unique<Command>();
@@ -766,13 +767,13 @@ TEST_F(CommandTest, StoredValuesThatDoNotConvertAreSkippedAndFirstRunZeroLoadsAF
   EXPECT_EQ(again->Enabled(), -1);
   again->SetFontColour(0x00FF00);
   EXPECT_EQ(again->FontColour(), 0x00FF00);
-  rt::PropertyBag written;
+  torvane::PropertyBag written;
   again->WriteProperties(written);
   EXPECT_FALSE(written.Contains("FirstRun"));
 
   // A "FirstRun" of 300 does not fit: it keeps what it held (0 on a fresh
   // instance), so the first reading of Enabled still turns the button on.
-  rt::PropertyBag tooLarge;
+  torvane::PropertyBag tooLarge;
   tooLarge.Set("FirstRun", std::int64_t{300});
   tooLarge.Set("Enabled", false);
   auto third = std::make_unique<Command>();
@@ -869,7 +870,7 @@ TEST_F(CommandTest, HiddenFaceShowsTheFormBeneathAndTheCaptionStill) {
 
 TEST_F(CommandTest, JapaneseCaptionRendersInTheDesignFont) {
   auto button = Make();
-  EXPECT_EQ(button->Font()->Description(), rt::DesignFontDescription());
+  EXPECT_EQ(button->Font()->Description(), torvane::DesignFontDescription());
   LOGFONTW lf{};
   GetObjectW(button->Font()->Handle(), sizeof lf, &lf);
   EXPECT_EQ(std::wstring(lf.lfFaceName), L"ＭＳ Ｐゴシック");
@@ -897,9 +898,9 @@ TEST_F(CommandTest, SixFacesOfADialogButtonGoToAPicture) {
   for (int i = 0; i < 6; ++i) {
     auto b = std::make_unique<Command>();
     ASSERT_TRUE(b->Create(form_.hWnd(), 15.0 * (8 + 97 * i), 15.0 * 8, 1335, 375));
-    rt::PropertyBag bag;
+    torvane::PropertyBag bag;
     bag.Set("Caption", std::wstring(captions[i]));
-    bag.Set("Font", rt::DesignFontDescription());
+    bag.Set("Font", torvane::DesignFontDescription());
     b->ReadProperties(bag);
     b->Initialize();
     buttons.push_back(std::move(b));

@@ -252,8 +252,8 @@ TEST_F(SettingsDialog, WindowIsPlacedSizedAndFramedAsDesigned) {
   EXPECT_EQ(d.Cmd_OK.Caption(), L"設定");
   EXPECT_EQ(d.Cmd_Can.Caption(), L"ｷｬﾝｾﾙ");
   for (const Command* button : {&d.Cmd_OK, &d.Cmd_Can}) {
-    const rt::FontDescription font = button->Font()->Description();
-    EXPECT_EQ(font, rt::DesignFontDescription());
+    const torvane::FontDescription font = button->Font()->Description();
+    EXPECT_EQ(font, torvane::DesignFontDescription());
     EXPECT_EQ(font.Name, L"ＭＳ Ｐゴシック");
   }
   EXPECT_EQ(d.Timer1.Interval(), 20U);
@@ -281,7 +281,7 @@ TEST_F(SettingsDialog, LabelsAreWhiteTransparentJapaneseText) {
     EXPECT_EQ(e.label->Alignment(), e.alignment);
     EXPECT_EQ(e.label->ForeColor(), RGB(255, 255, 255));
     EXPECT_EQ(e.label->BackStyle(), 0);
-    const rt::FontDescription& font = e.label->GetFont()->Description();
+    const torvane::FontDescription& font = e.label->GetFont()->Description();
     EXPECT_EQ(font.Name, L"ＭＳ Ｐゴシック");
     EXPECT_FLOAT_EQ(font.Size, 9.75F);
     EXPECT_EQ(font.Weight, 400);
