@@ -223,6 +223,10 @@ TEST_F(SaverWindow, WhatTheSystemRefusesNeitherHangsItNorKeepsAClickFromEndingIt
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // The snapshot is of the screen: the desktop must show again after the
+    // last case's window went (its owner repaints it in its own time).
+    wintest::Pump(10000, desktopShows);
+    ASSERT_TRUE(desktopShows()) << "the desktop before the saver starts";
     wintest::RecordScreenAndFlags(g_calls);
     g_calls.RefuseDc = c.refuseScreen;
     wintest::PowerCalls power;
