@@ -94,8 +94,9 @@ constexpr HRESULT kNoDll = HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
 }  // namespace
 
 bool RestrictDllSearchToSystemFolder() {
-  const auto restrict = SetDefaultDllDirectoriesOfSystem();
-  const bool restricted = restrict != nullptr&& restrict(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
+  const auto setDefault = SetDefaultDllDirectoriesOfSystem();
+  const bool restricted =
+      setDefault != nullptr && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
   // Wine's uxtheme delay-loads msimg32.dll by name on a path that ignores
   // the restriction (its own DLLs' delay loads); loaded here from the
   // system folder, it is found already loaded.
