@@ -194,8 +194,6 @@ void UserControl::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 void UserControl::OnKey(UINT message, WPARAM wParam, LPARAM lParam) {
   KeyArgs args;
   args.KeyCode = static_cast<int>(wParam);
-  args.Shift = ((GetKeyState(VK_SHIFT) < 0) ? 1 : 0) | ((GetKeyState(VK_CONTROL) < 0) ? 2 : 0) |
-               ((GetKeyState(VK_MENU) < 0) ? 4 : 0);
   // Bit 30: the key was down already.
   args.Repeat = message == WM_KEYDOWN && (lParam & (1 << 30)) != 0;
   if (message == WM_KEYDOWN) {

@@ -22,11 +22,10 @@
 
 namespace rt {
 
-// Key event arguments as a control receives them: the virtual key, shift
-// 1 Shift, 2 Ctrl, 4 Alt, and whether it is a held key's repeat.
+// Key event arguments as a control receives them: the virtual key, and
+// whether it is a held key's repeat.
 struct KeyArgs {
   int KeyCode = 0;
-  int Shift = 0;
   bool Repeat = false;
 };
 
